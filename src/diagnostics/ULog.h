@@ -64,3 +64,52 @@ void SetDisplayCoder(const TCoderInf* coder);
 std::string ToDisplay(const std::string& text);
 
 }  // namespace yve
+
+#include <stdexcept>
+
+#include "platform/Geometry.h"
+
+namespace yve {
+
+class TCanvas;
+
+// A text that is not a decimal number.
+struct EConvertError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+TColor ColorByName(const std::string& name);
+std::string RightStr(const std::string& text, int count);
+std::string UpperAscii(const std::string& text);
+// Trims blanks at both ends; "" gives 0; a malformed number throws EConvertError.
+int StrToIntTrim(const std::string& text);
+// The same without the exception: false (and value 0) for a malformed number.
+bool TryStrToIntTrim(const std::string& text, int& value);
+
+void AddPoint(TPoint& p, const TPoint& offset);
+void OffsetRect(TRect& r, const TPoint& offset);
+std::int32_t MakeLong(std::int32_t low, std::int32_t high);
+
+// The keyboard-shift set: bit i stands for member i.
+enum : std::uint8_t { ssShift = 0, ssAlt = 1, ssCtrl = 2, ssLeft = 3, ssRight = 4, ssMiddle = 5, ssDouble = 6 };
+using TShiftState = std::uint8_t;
+TShiftState ShiftFromInt(int value);
+inline bool InShift(TShiftState s, int member) { return (s >> member) & 1; }
+
+bool PtInRectN(int x, int y, const TRect& r);
+bool PtInRectP(const TPoint& p, const TRect& r);
+void SwapInt(int& a, int& b);
+int Distance(const TPoint& a, const TPoint& b);
+// The full form of a file name: absolute and lexically normal.
+std::string ExpandName(const std::string& fileName);
+
+// Canvas routines; given no canvas they draw nothing and warn.
+TRect CanvasSayRect(int column, const std::string& text, TCanvas* canvas);
+void CanvasSay(int column, TColor background, const std::string& text, TCanvas* canvas);
+void CanvasSayBits(int column, TColor on, TColor off, TCanvas* canvas, const std::string& text,
+                   std::uint32_t bits);
+void CanvasClear(TCanvas* canvas);
+void FrameOutside(const TRect& r, TCanvas* canvas);
+void FrameOutsideColor(const TRect& r, TCanvas* canvas, TColor color);
+
+}  // namespace yve

@@ -70,3 +70,7 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 }  // namespace yve::test
+
+namespace yve::test {
+bool FileExistsForTest(const std::string& path) { return std::filesystem::exists(path); }
+}  // namespace yve::test

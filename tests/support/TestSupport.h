@@ -62,3 +62,7 @@ std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace yve::test
+
+namespace yve::test {
+bool FileExistsForTest(const std::string& path);
+}
