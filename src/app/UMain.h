@@ -1,0 +1,149 @@
+// The main window, the application object and the start-up procedure.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Geometry.h"
+#include "text/UCoder.h"
+
+class QAction;
+class QComboBox;
+class QMenu;
+
+namespace yve {
+
+// The application-level object: owns the display conversion of the information line.
+class TYVE {
+public:
+    TYVE();
+    ~TYVE();
+    TCoderInf CoderInf;
+};
+
+extern std::unique_ptr<TYVE> YVE;
+
+// The panel label in which the information line is drawn.
+class TInfLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TInfLabel(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class TEdForm : public QWidget {
+    Q_OBJECT
+public:
+    TEdForm();
+    ~TEdForm() override;
+
+    // Input state kept between events.
+    std::uint8_t KeyChar = 0;
+    std::uint8_t LastChar = 0;
+    std::uint16_t KeyCode = 0;
+    std::uint8_t PrevButton = 0;
+    bool DoubleSeen = false;
+    int MouseX = 0;
+    int MouseY = 0;
+    TPoint PressScreen;
+    bool Dragged = false;
+    bool InfPressed = false;
+    int DragDX = 0;
+    int DragDY = 0;
+    int DragPage = 0;
+    int CursorX = 0;
+    int CursorY = 0;
+    std::uintptr_t CornerWindow = 0;
+    std::uintptr_t HoverWindow = 0;
+
+    // Components.
+    QWidget* PInf = nullptr;
+    TInfLabel* LInf = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* MFile = nullptr;
+    QAction* MExit = nullptr;
+    QAction* MOpen = nullptr;
+    QAction* MExit1 = nullptr;
+    QAction* MStart = nullptr;
+    QAction* MLogCom = nullptr;
+    QMenu* MOptions = nullptr;
+    QAction* MFont = nullptr;
+    QAction* MTest = nullptr;
+    QAction* MReadOnly = nullptr;
+    QMenu* MDosWin = nullptr;
+    QAction* MDos = nullptr;
+    QAction* MWin = nullptr;
+    QAction* MKOI = nullptr;
+    QAction* MMAC = nullptr;
+    QAction* MISO = nullptr;
+    QAction* MSearch = nullptr;
+
+    static constexpr int PanelHeight = 22;
+
+    // Writes a command byte into the editor's queue and runs it (nothing before the
+    // editor exists).
+    void QueueCommand(std::uint8_t command);
+    // Writes parameter text into the editor's queue.
+    void QueueParam(const std::string& text);
+    // The editor's queue, set once the editor exists.
+    std::function<void(std::uint8_t)> CommandSink;
+    std::function<void(const std::string&)> ParamSink;
+    std::function<void()> RunQueueSink;
+
+    // Close steps that belong to the editor and the registry, set as they exist.
+    std::function<void()> StopTasks;
+    std::function<void()> LeaveCurrentFile;
+    std::function<void()> SaveRegistry;
+    std::function<void()> SavePreferences;
+
+    // The menu item handlers.
+    void MExitClick();
+    void MOpenClick();
+    void MExit1Click();
+    void MStartClick();
+    void MLogComClick();
+    void MFontClick();
+    void MTestClick();
+    void MReadOnlyClick();
+    void MCodeClick(const std::string& page);
+    void MSearchClick();
+
+    // Shows the popup menu at a client point.
+    void ShowPopup(int x, int y);
+    void SetReadOnlyCheck(bool protectedText);
+    void SetDosWinCaption(const std::string& name);
+
+    // The client rectangle left for the text (above the panel).
+    TRect TextRect() const;
+
+    void FormResize();
+    void FormClose();
+    bool Closed() const { return closed_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void BuildMenu();
+    bool closed_ = false;
+};
+
+extern TEdForm* EdForm;
+
+// Creates the three forms, in order (the application owns them afterwards).
+void CreateForms();
+// The start-up procedure: the application object, then the editor's construction.
+void StartUp();
+// Ends the run: closes the main window in order and frees the forms.
+void DestroyForms();
+
+}  // namespace yve
