@@ -86,13 +86,13 @@ void TEdForm::BuildMenu() {
     MExit = item(MFile, "Quit", "Выход из YVE"_w);
     MOpen = item(MFile, "Open (LL DblClick)",
                  "Открыть файл под курсором (двойной клик левой кнопкой мыши)"_w,
-                 QKeySequence(Qt::Key_Return));
+                 QKeySequence(Qt::Key_Enter));
     MExit1 = item(MFile, "Exit    (RR DblClick)",
                   "Вернуться в предыдущий файл (двойной клик правой кнопкой мыши)"_w,
                   QKeySequence(Qt::Key_Escape));
     MStart = item(MFile, "Start  (RL DblClick)",
                   "Запустить, открыть согласно типу файла (двойной клик правой-левой кнопками мыши)"_w,
-                  QKeySequence(Qt::SHIFT | Qt::Key_Return));
+                  QKeySequence(Qt::SHIFT | Qt::Key_Enter));
     MLogCom = item(MFile, "Log команд"_w,
                    "Для целей тестирования. Появляется служебный текстовый файл"_w);
 

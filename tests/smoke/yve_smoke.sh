@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Starts the real program under a virtual X server in an empty directory, answers its
+# first-run message boxes, checks the files it wrote, and asks its window to close.
+set -u
+bin="$1"
+work="$(mktemp -d)"
+num=$((100 + RANDOM % 800))
+while [ -e "/tmp/.X11-unix/X$num" ] || [ -e "/tmp/.X$num-lock" ]; do num=$((num + 1)); done
+Xvfb ":$num" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$num" ] && break; sleep 0.1; done
+export DISPLAY=":$num"
+unset QT_QPA_PLATFORM
+fail() { echo "FAIL: $*"; exit 1; }
+
+cd "$work"
+"$bin" >"$work/out.log" 2>&1 &
+pid=$!
+
+# Answer the first-run boxes (yve.ini created, Tras.txt not found), then wait for the window.
+answered=0
+for _ in $(seq 300); do
+  kill -0 "$pid" 2>/dev/null || fail "yve ended early: $(cat "$work/out.log")"
+  for w in $(xdotool search --name 'Напоминание' 2>/dev/null); do
+    xdotool windowfocus --sync "$w" key Return 2>/dev/null && answered=$((answered + 1))
+    sleep 0.3
+  done
+  if [ -f Tras.txt ] && xdotool search --name '^yve$' >/dev/null 2>&1; then break; fi
+  sleep 0.1
+done
+xdotool search --name '^yve$' >/dev/null 2>&1 || fail "no window captioned yve"
+[ "$answered" -ge 2 ] || fail "expected two first-run boxes, answered $answered"
+
+expected=$(printf '[YVE]\r\n<MainDir=%s/>\r\n<Inf=FldLst.txt>\r\n<Plain=Plain.txt>\r\n<History=History.txt>\r\n<Stack=Stack.txt>\r\n<Macro=Macro.txt>\r\n<MonLog=MonLog.txt>\r\n<Tras=Tras.txt>\r\n' "$work")
+[ "$(cat yve.ini)" = "$expected" ] || fail "yve.ini differs: $(cat -A yve.ini)"
+[ "$(wc -l < Tras.txt)" -eq 35 ] || fail "Tras.txt should have 35 lines"
+
+kill -TERM "$pid"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+wait "$pid"
+rc=$?
+pid=""
+[ "$rc" -eq 0 ] || fail "exit status $rc: $(cat "$work/out.log")"
+echo "smoke: passed"
