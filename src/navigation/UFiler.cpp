@@ -2,6 +2,26 @@
 
 namespace yve {
 
+void TFileMap::Open(const std::string& name, char mode, std::int64_t size) {
+    Close();
+    Name = name;
+    Rec.Size = size;
+    if (!OpenMap(name, mode, Rec)) Rec.Size = 0;  // a size always means a view
+}
+
+void TFileMap::Close() {
+    if (Rec.ErrCode != -1) CloseMap(Rec);
+    Rec.Size = 0;
+}
+
+bool TFileMap::Flush(std::int64_t count) {
+    if (!Rec.View || count < 0) return false;
+    if (count == 0) return true;
+    TMapRec head = Rec;
+    if (count < head.Size) head.Size = count;
+    return FlushMap(head);
+}
+
 TFiler::TFiler(TFilerHost* owner) : Owner(owner) {}
 
 TFiler::~TFiler() = default;

@@ -1,4 +1,5 @@
-// The registry of visited files and visits.
+// The registry of visited files and visits, and the memory-mapped file views it lends
+// to the text store and to the write-back of edited texts.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,36 @@
 #include <vector>
 
 #include "navigation/UVFSRec.h"
+#include "text/YVFile.h"
 
 namespace yve {
+
+// A memory-mapped view of one file. The view's bytes belong to this object: whoever
+// reads them must be done before it is closed or reopened.
+class TFileMap {
+public:
+    TFileMap() { Rec.ErrCode = -1; }
+    ~TFileMap() { Close(); }
+    TFileMap(const TFileMap&) = delete;
+    TFileMap& operator=(const TFileMap&) = delete;
+
+    std::string Name;
+    TMapRec Rec;  // file and mapping handles, view, size, error code (-1: never opened) and text
+
+    // Maps a file: 'R' read-only over the whole file; 'W' read-write and 'N' created
+    // anew, both over size bytes ('W' with 0: the file as it is). Whatever this object
+    // still holds is closed first, so no view or file is ever left behind.
+    void Open(const std::string& name, char mode, std::int64_t size = 0);
+    // Unmaps the view and closes the file; Size becomes 0. Harmless when nothing is open.
+    void Close();
+    // Writes the first count bytes of a writable view to the disk; false when that failed.
+    bool Flush(std::int64_t count);
+
+    char* View() const { return Rec.View; }
+    std::int64_t Size() const { return Rec.Size; }
+    int ErrCode() const { return Rec.ErrCode; }
+    const std::string& ErrText() const { return Rec.ErrText; }
+};
 
 class TFiler {
 public:
@@ -27,6 +56,9 @@ public:
     int ICStack = 0;         // the current visit, 0 = none
     int IPrevStack = 0;      // ICStack as it was when the current file was last left
     std::uint32_t MaxIDStack = 0;
+
+    TFileMap& ReadMap() { return readMap_; }    // the view of the file shown
+    TFileMap& WriteMap() { return writeMap_; }  // the view an edited text is written through
 
     // The lists, 1-based: 0 and indexes past the end give nullptr.
     int FileCount() const { return static_cast<int>(files_.size()); }
@@ -64,6 +96,8 @@ public:
 private:
     std::vector<std::unique_ptr<TVFSFileRec>> files_;
     std::vector<std::unique_ptr<TVFSStackRec>> stacks_;
+    TFileMap readMap_;
+    TFileMap writeMap_;
 };
 
 }  // namespace yve

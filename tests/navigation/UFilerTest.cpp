@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "navigation/UFiler.h"
 #include "platform/AnsiText.h"
+#include "support/TestSupport.h"
 
 using namespace yve;
 
@@ -173,4 +176,88 @@ TEST(Filer, LastPositionFallsBackToTheFilesLatestVisit) {
     filer.FileByIndex(a)->IStack = 5;
     EXPECT_EQ(filer.LastPos().IStr, 0);
     EXPECT_EQ(filer.LastPos().Frame, (TPoint{601, 377}));
+}
+
+namespace {
+
+int OpenDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+class FileMapTest : public yve::test::TWorkDirTest {};
+
+}  // namespace
+
+TEST_F(FileMapTest, MapsReadOnlyAndReopensWithoutLeaking) {
+    using yve::test::WriteFileBytes;
+    const std::string ru = Dir.Path() + "/" + "Письмо.txt"_w;
+    WriteFileBytes(Dir.File("a.txt"), "ab\r\ncd\r\n");
+    WriteFileBytes(WinToUtf8(ru), "x");
+
+    TFiler filer;
+    TFileMap& map = filer.ReadMap();
+    EXPECT_EQ(map.ErrCode(), -1);  // never opened
+    map.Close();                   // harmless
+    const int before = OpenDescriptors();
+    for (int i = 0; i < 50; ++i) {
+        map.Open(Dir.File("a.txt"), 'R');
+        ASSERT_EQ(map.ErrCode(), 0);
+        EXPECT_EQ(std::string(map.View(), std::size_t(map.Size())), "ab\r\ncd\r\n");
+        map.Open(ru, 'R');  // the previous view and file are closed first
+        ASSERT_EQ(map.ErrCode(), 0) << map.ErrText();
+        EXPECT_EQ(map.Size(), 1);
+        EXPECT_EQ(map.Name, ru);
+        map.Open(Dir.File("a.txt"), 'W');  // any mode, not only 'R'
+        ASSERT_EQ(map.ErrCode(), 0);
+    }
+    EXPECT_EQ(OpenDescriptors(), before + 1);
+    map.Close();
+    map.Close();
+    EXPECT_EQ(map.Size(), 0);
+    EXPECT_EQ(map.View(), nullptr);
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST_F(FileMapTest, FailuresLeaveNoViewAndSayWhy) {
+    using yve::test::WriteFileBytes;
+    WriteFileBytes(Dir.File("empty"), "");
+    WriteFileBytes(Dir.File("full"), "abc");
+    const int before = OpenDescriptors();
+    TFileMap map;
+    struct {
+        std::string name;
+        char mode;
+        int code;
+        std::string text;
+    } cases[] = {
+        {Dir.File("missing"), 'R', 1, "Ошибка open file "_w + Dir.File("missing")},
+        {Dir.Path(), 'R', 1, "Ошибка open file "_w + Dir.Path()},
+        {Dir.File("empty"), 'R', 2, "can't create file mapping"},
+    };
+    for (const auto& c : cases) {
+        map.Open(Dir.File("full"), 'R');  // an open view is given up for the new one
+        map.Open(c.name, c.mode);
+        EXPECT_EQ(map.ErrCode(), c.code) << c.name;
+        EXPECT_EQ(map.ErrText(), c.text);
+        EXPECT_EQ(map.View(), nullptr);
+        EXPECT_EQ(map.Size(), 0);
+        EXPECT_FALSE(map.Flush(1));
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST_F(FileMapTest, WritesThroughANewViewAndFlushes) {
+    TFiler filer;
+    TFileMap& map = filer.WriteMap();
+    map.Open(Dir.File("new.txt"), 'N', 6);
+    ASSERT_EQ(map.ErrCode(), 0) << map.ErrText();
+    std::memcpy(map.View(), "line\r\n", 6);
+    EXPECT_TRUE(map.Flush(4));
+    EXPECT_TRUE(map.Flush(100));  // no further than the view
+    EXPECT_TRUE(map.Flush(0));
+    map.Close();
+    EXPECT_FALSE(map.Flush(6));
+    EXPECT_EQ(yve::test::ReadFileBytes(Dir.File("new.txt")), "line\r\n");
 }
