@@ -22,6 +22,12 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+struct TSize {
+    std::int32_t Cx = 0;
+    std::int32_t Cy = 0;
+    friend bool operator==(const TSize&, const TSize&) = default;
+};
+
 // Colours are 0x00BBGGRR values.
 using TColor = std::uint32_t;
 
