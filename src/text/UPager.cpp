@@ -1,0 +1,100 @@
+#include "text/UPager.h"
+
+#include <algorithm>
+
+#include "diagnostics/ULog.h"
+#include "platform/AnsiText.h"
+#include "util/StrUtil.h"
+
+namespace yve {
+
+namespace {
+bool TrasOn(int flag) { return (TrasFlags >> flag) & 1u; }
+}  // namespace
+
+TPager::TPager() = default;
+TPager::~TPager() { Clear(); }
+
+TPgOne* TPager::Page(std::int32_t k) const {
+    return k >= 1 && k <= Count() ? pages_[std::size_t(k - 1)].get() : nullptr;
+}
+
+TPgOne* TPager::Add(std::unique_ptr<TPgOne> page) {
+    if (!page) return nullptr;
+    starts_.push_back(starts_.back() + page->NStr);
+    pages_.push_back(std::move(page));
+    return pages_.back().get();
+}
+
+bool TPager::CheckPage(std::int32_t k, const std::string& caller) const {
+    if (k >= 1 && k <= Count()) return true;
+    if (!caller.empty()) {
+        if (k < 1)
+            Warn("Err: Pager." + caller + " KPg=" + IntToDec(k) + " < 1!!!");
+        else
+            Warn("Err: Pager." + caller + " KPg=" + IntToDec(k) + " > MaxPg=" + IntToDec(Count()));
+    }
+    return false;
+}
+
+void TPager::SetPg(std::int32_t k) {
+    if (!CheckPage(k, "SetPg")) return;
+    ActivePage = k;
+    ActiveFirstStr = FirstStrNum(k);
+}
+
+void TPager::SetPgByStr(std::int32_t n) { SetPg(PageByStrNum(n)); }
+
+TPgOne* TPager::Active() {
+    if (!CheckPage(ActivePage, "Pager - ActivePage Not Defined!!!")) return nullptr;
+    TPgOne* page = Page(ActivePage);
+    ActiveFirstStr = page->FirstStr;
+    return page;
+}
+
+std::int32_t TPager::FirstStrNum(std::int32_t k) const {
+    if (!CheckPage(k, "FirstStrNum")) return 0;
+    return std::int32_t(starts_[std::size_t(k - 1)]);
+}
+
+std::int32_t TPager::PageByStrNum(std::int32_t n) const {
+    if (pages_.empty()) return 0;
+    // The first page whose successor starts past line n; pages without lines share
+    // their start with the next page and so are passed over, as a walk would.
+    const auto it = std::upper_bound(starts_.begin() + 1, starts_.end(), std::int64_t(n));
+    if (it == starts_.end()) {
+        if (TrasOn(qbPager))
+            Tras(qbPager, "Err Pager.PageByStrNum: StrNum=" + IntToDec(n) +
+                              " MaxStrNum=" + IntToDec(starts_.back() - 1));
+        return Count();
+    }
+    return std::int32_t(it - starts_.begin());
+}
+
+void TPager::Renumber() {
+    starts_.assign(1, 1);
+    starts_.reserve(pages_.size() + 1);
+    for (const auto& page : pages_) {
+        page->FirstStr = std::int32_t(starts_.back());
+        starts_.push_back(starts_.back() + page->NStr);
+    }
+}
+
+std::int64_t TPager::TextBytes() const {
+    std::int64_t n = 0;
+    for (const auto& page : pages_) n += page->ByteCount();
+    return n;
+}
+
+void TPager::WriteAll(char*& p) const {
+    for (const auto& page : pages_) page->WriteTo(p);
+}
+
+void TPager::Clear() {
+    ActivePage = 0;
+    ActiveFirstStr = 0;
+    while (!pages_.empty()) pages_.pop_back();
+    starts_.assign(1, 1);
+}
+
+}  // namespace yve

@@ -1,0 +1,61 @@
+// The pages of the open text, in order: which page holds line n, which line opens page
+// k, the page on screen, and the whole text written out again. Lines are numbered from
+// 1 over the whole text, pages from 1.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "text/UPgOne.h"
+
+namespace yve {
+
+class TPager {
+public:
+    bool Building = false;             // set while the text is being cut into pages
+    std::int32_t ActivePage = 0;       // the page on screen; 0 when none
+    std::int32_t TotalStr = 0;         // lines of the whole text, set after the last page
+    std::int32_t ActiveFirstStr = 0;   // first line of the active page
+
+    TPager();
+    ~TPager();
+    TPager(const TPager&) = delete;
+    TPager& operator=(const TPager&) = delete;
+
+    std::int32_t Count() const { return std::int32_t(pages_.size()); }
+    // Page k (1..Count); nullptr outside.
+    TPgOne* Page(std::int32_t k) const;
+    // Appends a page cut after the last one; the pager owns it from now on.
+    TPgOne* Add(std::unique_ptr<TPgOne> page);
+
+    // True for 1 <= k <= Count; otherwise false, with a warning naming the caller unless
+    // the caller's name is empty.
+    bool CheckPage(std::int32_t k, const std::string& caller) const;
+    void SetPg(std::int32_t k);
+    void SetPgByStr(std::int32_t n);
+    // The page on screen, or nullptr with a warning when there is none.
+    TPgOne* Active();
+    // The number of page k's first line; 0 for a page that does not exist.
+    std::int32_t FirstStrNum(std::int32_t k) const;
+    // The page that holds line n: page 1 for n below 1, the last page (with a trace) for n
+    // past the end, 0 when there are no pages.
+    std::int32_t PageByStrNum(std::int32_t n) const;
+    // Sets every page's FirstStr from the line counts, after the text was cut.
+    void Renumber();
+    // The size of the text written with a CR LF after every line.
+    std::int64_t TextBytes() const;
+    // Writes every page in order from p on (TextBytes bytes) and moves p past them.
+    void WriteAll(char*& p) const;
+    // No pages, no active page.
+    void Clear();
+
+private:
+    std::vector<std::unique_ptr<TPgOne>> pages_;
+    // starts_[i] is the number of the first line of page i + 1, and starts_[Count] is one
+    // past the last line: a page is found by binary search instead of a walk.
+    std::vector<std::int64_t> starts_{1};
+};
+
+}  // namespace yve

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "diagnostics/ULog.h"
+#include "platform/AnsiText.h"
+#include "support/TestSupport.h"
+#include "text/UPager.h"
+#include "text/UTxtShop.h"
+
+using namespace yve;
+using namespace yve::test;
+
+namespace {
+
+// Stands in for the information line, to catch trace lines.
+class TTraceCatcher : public TTraceTarget {
+public:
+    std::vector<std::string> Texts;
+    bool InfActive() const override { return true; }
+    void SetFieldText(const std::string&, const std::string& text) override { Texts.push_back(text); }
+};
+
+// Cuts a text into pages of the given line counts, as the paginator does.
+void Cut(TPager& pager, const std::string& text, const std::vector<int>& counts) {
+    TTxtShop shop;
+    shop.SetText(text.data(), std::int64_t(text.size()));
+    for (int n : counts) {
+        const std::int64_t start = shop.Pos;
+        const char* first = text.data() + (start - 1);
+        for (int i = 0; i < n; ++i) shop.NextLine();
+        auto page = std::make_unique<TPgOne>();
+        page->Init(nullptr, pager.Count() + 1, shop.Pos - start, first, n, 0);
+        pager.Add(std::move(page));
+    }
+    pager.Renumber();
+}
+
+std::string NumberedLines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+class PagerTest : public TWorkDirTest {
+protected:
+    void TearDown() override {
+        SetTraceTarget(nullptr);
+        TrasFlags = 0;
+        TWorkDirTest::TearDown();
+    }
+    TPager pager;
+    TTraceCatcher traces;
+};
+
+}  // namespace
+
+TEST_F(PagerTest, FindsPagesByLineAndFirstLinesByPage) {
+    const std::string text = NumberedLines(87);
+    Cut(pager, text, {40, 40, 7});
+    EXPECT_EQ(pager.FirstStrNum(1), 1);
+    EXPECT_EQ(pager.FirstStrNum(2), 41);
+    EXPECT_EQ(pager.FirstStrNum(3), 81);
+    EXPECT_EQ(pager.Page(3)->FirstStr, 81);
+    EXPECT_EQ(pager.Page(2)->GetStr(1), "line 41");
+
+    SetTraceTarget(&traces);
+    TrasFlags = 1u << qbPager;
+    const std::pair<int, int> cases[] = {{-5, 1}, {0, 1}, {1, 1}, {40, 1}, {41, 2}, {80, 2}, {81, 3}, {87, 3}};
+    for (auto [line, page] : cases) EXPECT_EQ(pager.PageByStrNum(line), page) << line;
+    EXPECT_TRUE(traces.Texts.empty());
+    EXPECT_EQ(pager.PageByStrNum(88), 3);
+    EXPECT_EQ(traces.Texts, std::vector<std::string>{"Err Pager.PageByStrNum: StrNum=88 MaxStrNum=87"});
+
+    pager.SetPgByStr(50);
+    EXPECT_EQ(pager.ActivePage, 2);
+    EXPECT_EQ(pager.ActiveFirstStr, 41);
+    EXPECT_TRUE(Recorder().Boxes.empty());
+}
+
+// The binary search answers exactly as a walk over the pages' line counts would, also
+// with pages that hold no line.
+TEST_F(PagerTest, PageLookUpAgreesWithAWalk) {
+    std::mt19937 rnd(87);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<int> counts(1 + rnd() % 12);
+        int total = 0;
+        for (int& n : counts) total += n = int(rnd() % 4);
+        TPager p;
+        Cut(p, NumberedLines(total), counts);
+        for (int n = -1; n <= total + 2; ++n) {
+            int k = 1, acc = counts[0];
+            while (acc < n && k < int(counts.size())) acc += counts[std::size_t(k++)];
+            EXPECT_EQ(p.PageByStrNum(n), k) << "round " << round << " line " << n;
+        }
+    }
+    EXPECT_EQ(TPager().PageByStrNum(1), 0);
+}
+
+TEST_F(PagerTest, OutOfRangePagesWarnAndChangeNothing) {
+    Cut(pager, NumberedLines(87), {40, 40, 7});
+    pager.SetPg(2);
+    pager.SetPg(0);
+    pager.SetPg(4);
+    EXPECT_FALSE(pager.CheckPage(9, ""));  // silent without a caller's name
+    EXPECT_EQ(pager.FirstStrNum(-1), 0);
+    EXPECT_EQ(pager.ActivePage, 2);
+    EXPECT_EQ(pager.ActiveFirstStr, 41);
+    EXPECT_EQ(pager.Active(), pager.Page(2));
+    EXPECT_EQ(Recorder().Texts(), (std::vector<std::string>{
+                                      "W:Err: Pager.SetPg KPg=0 < 1!!!",
+                                      "W:Err: Pager.SetPg KPg=4 > MaxPg=3",
+                                      "W:Err: Pager.FirstStrNum KPg=-1 < 1!!!",
+                                  }));
+    Recorder().Clear();
+    pager.Clear();
+    EXPECT_EQ(pager.Count(), 0);
+    EXPECT_EQ(pager.ActiveFirstStr, 0);
+    EXPECT_EQ(pager.Active(), nullptr);
+    EXPECT_EQ(Recorder().Texts(),
+              std::vector<std::string>{"W:Err: Pager.Pager - ActivePage Not Defined!!! KPg=0 < 1!!!"});
+}
+
+TEST_F(PagerTest, WritesTheTextWithCrLfAfterEveryLine) {
+    for (const std::string text : {"ab\r\nc\r\n", "ab\nc", "ab\n\rc\r"}) {
+        TPager p;
+        Cut(p, text, {1, 1});
+        ASSERT_EQ(p.TextBytes(), 7) << text;
+        std::string out(7, '?');
+        char* at = out.data();
+        p.WriteAll(at);
+        EXPECT_EQ(at, out.data() + 7);
+        EXPECT_EQ(out, "ab\r\nc\r\n");
+    }
+}
