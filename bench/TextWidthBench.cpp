@@ -50,3 +50,32 @@ void BM_TextWidth(benchmark::State& state, const char* fontName) {
 
 BENCHMARK_CAPTURE(BM_TextWidth, TimesNewRoman, "Times New Roman")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_TextWidth, Courier, "Courier")->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// A page of 40 lines of 70 characters drawn one character at a time, as pages are drawn.
+void BM_DrawPageByChars(benchmark::State& state) {
+    NeedGuiApp();
+    yve::TBitmap page(700, 700);
+    page.Canvas.Font.SetName("Courier");
+    page.Canvas.Font.SetSize(10);
+    page.Canvas.Font.SetCharset(yve::RUSSIAN_CHARSET);
+    page.Canvas.Brush.Style = yve::TBrushStyle::Clear;
+    const std::string& line = MixedLine();
+    for (auto _ : state) {
+        std::size_t k = 0;
+        for (int row = 0; row < 40; ++row) {
+            int x = 0;
+            for (int col = 0; col < 70; ++col, ++k) {
+                const std::string_view one(&line[k], 1);
+                page.Canvas.TextOut(x, row * 16, one);
+                x += page.Canvas.TextWidth(one);
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 40 * 70);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DrawPageByChars)->Unit(benchmark::kMillisecond);
