@@ -56,7 +56,7 @@ TMappedText& Text() {
 
 void Finish(benchmark::State& state, std::int64_t lines) {
     state.SetBytesProcessed(state.iterations() * Text().Rec.Size);
-    state.counters["lines"] = double(lines);
+    state.SetItemsProcessed(state.iterations() * lines);  // items: lines
 }
 
 // Every line as a string, as the paginator reads it.

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
+#include <limits>
+#include <sys/statvfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -84,6 +87,50 @@ bool RenameFile(const std::string& oldWin, const std::string& newWin) {
     // File systems without no-replace renames: link then unlink keeps the same guarantee.
     if (::link(from.c_str(), to.c_str()) != 0) return false;
     return ::unlink(from.c_str()) == 0;
+}
+
+std::string ExtractFilePath(const std::string& name) {
+    const auto slash = name.rfind('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+std::string ExtractFileName(const std::string& name) {
+    const auto slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::string ExpandFileName(const std::string& name) {
+    if (name.empty()) return {};
+    std::string full = name;
+    if (full[0] != '/') {
+        const std::string cwd = GetCurrentDir();
+        if (!cwd.empty()) full = (cwd.back() == '/' ? cwd : cwd + '/') + name;
+    }
+    // Names are bytes here; the path type only splits them at "/".
+    std::string norm = std::filesystem::path(full).lexically_normal().native();
+    while (norm.size() > 1 && norm[0] == '/' && norm[1] == '/') norm.erase(0, 1);
+    return norm;
+}
+
+namespace {
+std::int64_t SystemDiskFree(const std::string& dirWin) {
+    struct statvfs vfs;
+    if (dirWin.empty() || ::statvfs(SysName(dirWin).c_str(), &vfs) != 0) return -1;
+    const unsigned long long max = std::numeric_limits<std::int64_t>::max();
+    const unsigned long long unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+    if (unit != 0 && vfs.f_bavail > max / unit) return std::int64_t(max);
+    return std::int64_t(vfs.f_bavail * unit);
+}
+
+TDiskFreeFn gDiskFree = SystemDiskFree;
+}  // namespace
+
+std::int64_t DiskFree(const std::string& dirWin) { return gDiskFree(dirWin); }
+
+TDiskFreeFn SetDiskFreeFn(TDiskFreeFn fn) {
+    const TDiskFreeFn old = gDiskFree;
+    gDiskFree = fn ? fn : SystemDiskFree;
+    return old;
 }
 
 }  // namespace yve

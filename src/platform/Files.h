@@ -2,6 +2,7 @@
 // bytes; the file system speaks UTF-8. Names cross that border only here.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,26 @@ bool SetCurrentDir(const std::string& winName);
 bool RemoveFile(const std::string& winName);
 // Renames; fails when the target exists (as the Windows call did).
 bool RenameFile(const std::string& oldWin, const std::string& newWin);
+
+// ---- Names ----
+
+// The directory part of a name, with its trailing "/" ("" when there is none).
+std::string ExtractFilePath(const std::string& name);
+// The part after the last "/".
+std::string ExtractFileName(const std::string& name);
+// The full name: absolute (a relative name is taken from the current directory) and
+// lexically normal ("." and ".." resolved, "//" collapsed); symbolic links are kept as
+// named. A trailing "/" stays. "" stays "".
+std::string ExpandFileName(const std::string& name);
+
+// ---- Free space ----
+
+// Bytes free for the user on the file system that holds the directory; -1 when that
+// cannot be answered.
+std::int64_t DiskFree(const std::string& dirWin);
+// Replaces the free-space query (tests supply a fixed value); nullptr restores the
+// system's. Returns the query that was in force.
+using TDiskFreeFn = std::int64_t (*)(const std::string& dirWin);
+TDiskFreeFn SetDiskFreeFn(TDiskFreeFn fn);
 
 }  // namespace yve

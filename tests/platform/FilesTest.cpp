@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "platform/AnsiText.h"
+#include "platform/DirSearch.h"
+#include "platform/Files.h"
+#include "support/TestSupport.h"
+
+using namespace yve;
+using test::WriteFileBytes;
+namespace fs = std::filesystem;
+
+namespace {
+class Files : public test::TWorkDirTest {};
+
+// Name -> attributes of everything a search reports.
+std::map<std::string, int> Search(const std::string& mask, int attr) {
+    std::map<std::string, int> found;
+    TSearchRec sr;
+    for (int rc = FindFirst(mask, attr, sr); rc == 0; rc = FindNext(sr)) found[sr.Name] = sr.Attr;
+    FindClose(sr);
+    return found;
+}
+}  // namespace
+
+TEST_F(Files, ExpandFileName) {
+    const std::string cwd = GetCurrentDir();
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"a.txt", cwd + "/a.txt"},
+        {"./sub/../b/", cwd + "/b/"},
+        {"/x/./y//z/../micros.dir", "/x/y/micros.dir"},
+        {"//x", "/x"},
+        {"/..", "/"},
+        {"/", "/"},
+        {"", ""},
+        {"Папка/ф.txt"_w, cwd + "/" + "Папка/ф.txt"_w},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ExpandFileName(c.in), c.out) << c.in;
+
+    // A symbolic link is kept as named, not resolved.
+    fs::create_directory("real");
+    fs::create_directory_symlink("real", "link");
+    EXPECT_EQ(ExpandFileName("link/f"), cwd + "/link/f");
+
+    EXPECT_EQ(ExtractFilePath("/a/b.txt"), "/a/");
+    EXPECT_EQ(ExtractFileName("/a/b.txt"), "b.txt");
+    EXPECT_EQ(ExtractFilePath("b.txt"), "");
+    EXPECT_EQ(ExtractFileName("/a/"), "");
+}
+
+TEST_F(Files, DiskFree) {
+    EXPECT_GE(DiskFree(GetCurrentDir()), 0);
+    EXPECT_EQ(DiskFree(GetCurrentDir() + "/missing"), -1);
+    EXPECT_EQ(DiskFree(""), -1);
+}
+
+TEST_F(Files, SearchReportsEntriesByTheAttributeMask) {
+    fs::create_directory("sub");
+    WriteFileBytes("f.txt", "abc");
+    WriteFileBytes("noext", "");
+    EXPECT_EQ(Search("*.*", faArchive),
+              (std::map<std::string, int>{{"f.txt", faArchive}, {"noext", faArchive}}));
+    const auto all = Search(GetCurrentDir() + "/*.*", faArchive | faDirectory);
+    EXPECT_EQ(all.size(), 5u);
+    EXPECT_EQ(all.at(".."), faDirectory);
+    EXPECT_EQ(all.at("sub"), faDirectory);
+    EXPECT_EQ(Search("*.txt", faAnyFile).size(), 1u);
+
+    TSearchRec sr;
+    ASSERT_EQ(FindFirst("f.txt", faAnyFile, sr), 0);
+    EXPECT_EQ(sr.Size, 3);
+    EXPECT_EQ(FindNext(sr), kNoMoreFiles);
+    EXPECT_NE(FindFirst("missing/*.*", faAnyFile, sr), 0);
+
+    // The root directory has no "." or "..".
+    const auto root = Search("/*.*", faAnyFile);
+    EXPECT_EQ(root.count("."), 0u);
+    EXPECT_EQ(root.count(".."), 0u);
+    EXPECT_EQ(root.count("tmp"), 1u);
+}
+
+TEST_F(Files, NamesOnDiskComeBackAsWindows1251AndStillOpen) {
+    WriteFileBytes("Привет.txt", "utf-8 name");
+    WriteFileBytes("\xCF\xF0\xE8.txt", "raw bytes");  // an old archive's name, not UTF-8
+    const auto found = Search("*.*", faArchive);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found.count("Привет.txt"_w), 1u);
+    EXPECT_EQ(found.count("\xCF\xF0\xE8.txt"), 1u);
+    for (const auto& [name, attr] : found) EXPECT_TRUE(FileExists(name)) << name;
+}
+
+TEST(DosDateTime, PacksLocalTimeAndHoldsItsLimits) {
+    struct Case {
+        std::time_t t;
+        TDateTimeFields f;
+    };
+    std::tm tm{};
+    tm.tm_year = 2004 - 1900;
+    tm.tm_mon = 2;
+    tm.tm_mday = 7;
+    tm.tm_hour = 9;
+    tm.tm_min = 5;
+    tm.tm_sec = 31;
+    tm.tm_isdst = -1;
+    const Case cases[] = {
+        {std::mktime(&tm), {2004, 3, 7, 9, 5, 30}},  // seconds in steps of two
+        {0, {1980, 1, 1, 0, 0, 0}},                  // before 1980
+        {std::time_t(1) << 40, {2107, 12, 31, 23, 59, 58}},
+    };
+    for (const auto& c : cases) {
+        const TDateTimeFields f = UnpackDosDateTime(DosDateTime(c.t));
+        EXPECT_EQ(std::tie(f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second),
+                  std::tie(c.f.Year, c.f.Month, c.f.Day, c.f.Hour, c.f.Minute, c.f.Second))
+            << c.t;
+    }
+}
