@@ -1,0 +1,264 @@
+#include "config/UPref.h"
+
+#include <limits>
+#include <string>
+
+#include "config/USaver.h"
+#include "diagnostics/ULog.h"
+#include "platform/AnsiText.h"
+#include "platform/Messages.h"
+#include "util/SetBit.h"
+#include "util/StrUtil.h"
+
+namespace yve {
+
+namespace {
+
+// The comments that follow the value parts of the ten lines.
+std::string Title() { return "ОПИСАНИЕ ПРАМЕТРОВ ПО УМОЛЧАНИЮ ПЛОСКОГО ТЕКСТА"_w; }
+std::string PageSizeNote() {
+    return "PageSize - размер страницы X,Y (297x210 - A4; 205x167 - тетрадный лист )"_w;
+}
+std::string ParaSizeNote() {
+    return "ParaSize - размер абзаца (=полей страницы) 10мм=38точек,30=113"_w;
+}
+std::string AutoWideNote() { return "AutoWide - true = ширина страницы бесконечна"_w; }
+const char* const kFontNameNote = "FontName";
+const char* const kFontSizeNote = "FontSize";
+const char* const kFontStyleNote = "FontStyle Bold / Italic / UnderLine";
+const char* const kTextColorNote = "TextColor R/G/B (/FF/FF/FF/ = white; /00/00/00/ = black)";
+std::string ROnlyNote() { return "ROnlyBkColor цвет фона редактора в режиме ReadOnly"_w; }
+std::string RWNote() { return "RWBkColor цвет фона редактора в режиме Read/Write"_w; }
+
+const char* const kDefaultFont = "Courier";
+
+std::string PlainPath() { return Saver.MainDir + "Plain.txt"; }
+
+// Whether a typeface can be drawn: the installed families plus the Windows names that
+// map onto them, so the default "Courier" always passes.
+bool IsInstalledFont(const std::string& name) { return IsScreenFont(name); }
+
+// A number field: an optional sign, then decimal digits, or hexadecimal ones after "$"
+// or "0x". Anything else, an empty field included, and a value beyond 32 bits is no
+// number.
+std::int32_t StrToInt(const std::string& text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= text.size()) throw TPlainFormatError("no digits");
+    std::uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            throw TPlainFormatError("not a digit");
+        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+        if (value > 0xFFFFFFFFull) throw TPlainFormatError("too large");
+    }
+    // Decimal numbers are signed 32-bit; hexadecimal ones may use all 32 bits.
+    const std::uint64_t limit = base == 16 ? 0xFFFFFFFFull
+                                           : std::uint64_t(std::numeric_limits<std::int32_t>::max()) + negative;
+    if (value > limit) throw TPlainFormatError("too large");
+    const auto bits = static_cast<std::uint32_t>(value);
+    return static_cast<std::int32_t>(negative ? 0u - bits : bits);
+}
+
+std::int32_t Saturate(std::int64_t v) {
+    if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(v);
+}
+
+// v * num / den rounded half away from zero, without overflow for 32-bit v.
+std::int64_t MulDivRound(std::int64_t v, std::int64_t num, std::int64_t den) {
+    const std::int64_t p = v * num;
+    return p >= 0 ? (2 * p + den) / (2 * den) : -((-2 * p + den) / (2 * den));
+}
+
+std::int32_t Field(const std::string& line, int n) { return StrToInt(GetFld(line, '|', n)); }
+
+// A colour line: red, green and blue as hexadecimal fields 1 to 3.
+TColor ColorOf(const std::string& line) {
+    const auto part = [&](int n) { return static_cast<std::uint32_t>(StrToInt("$" + GetFld(line, '|', n))); };
+    return part(1) + part(2) * 256u + part(3) * 65536u;
+}
+
+std::string Hex2(std::uint32_t v) {
+    static const char digits[] = "0123456789ABCDEF";
+    return {digits[(v >> 4) & 15], digits[v & 15]};
+}
+
+std::string ColorFields(TColor c) {
+    return "|" + Hex2(c) + "|" + Hex2(c >> 8) + "|" + Hex2(c >> 16) + "|";
+}
+
+std::string Bit(bool on) { return on ? "1" : "0"; }
+
+void WriteLine(const std::string& line) { Saver.OutFile.WriteLn(line); }
+
+[[noreturn]] void StopWith(const std::string& text) {
+    Warn(text);
+    StopProgram(1);
+}
+
+}  // namespace
+
+std::int32_t MmToPx(std::int64_t mm) { return Saturate(MulDivRound(mm, 960, 254)); }
+std::int32_t PxToMm(std::int64_t px) { return Saturate(MulDivRound(px, 254, 960)); }
+
+TPref::TPref(TFont* windowFont) : windowFont_(windowFont) {
+    if (!windowFont_) {
+        ownFont_ = std::make_unique<TFont>();
+        windowFont_ = ownFont_.get();
+    }
+    Plain.Font = windowFont_;
+}
+
+void TPref::ParsePlain() {
+    TTextFile& in = Saver.OutFile;
+    std::string line;
+    in.ReadLn(line);  // the title
+
+    in.ReadLn(line);
+    const std::int32_t width = Field(line, 1);
+    if (!InRange(width, 0, 1000)) Warn("PrefLd:нехорошая ширина станицы в мм"_w);
+    Plain.PageWidth = MmToPx(width);
+    const std::int32_t height = Field(line, 2);
+    if (!InRange(height, 0, 1000)) Warn("PrefLd:нехорошая высота станицы в мм"_w);
+    Plain.PageHeight = MmToPx(height);
+
+    in.ReadLn(line);
+    static const char* const margins[4] = {"X1", "Y1", "X2", "Y2"};
+    std::int32_t mm[4];
+    for (int k = 0; k < 4; ++k) {
+        mm[k] = Field(line, k + 1);
+        if (!InRange(mm[k], 0, 150))
+            Warn("PrefLd:нехорошая ширина поля "_w + margins[k] + " в мм"_w);
+    }
+    Plain.TextArea.Left = MmToPx(mm[0]);
+    Plain.TextArea.Top = MmToPx(mm[1]);
+    Plain.TextArea.Right = Saturate(std::int64_t(Plain.PageWidth) - MmToPx(mm[2]));
+    Plain.TextArea.Bottom = Saturate(std::int64_t(Plain.PageHeight) - MmToPx(mm[3]));
+    Plain.WorkRect = Plain.TextArea;
+
+    in.ReadLn(line);
+    const std::string autoWide = GetFld(line, '|', 1);
+    if (autoWide == "1")
+        Plain.AutoWide = true;
+    else if (autoWide == "0")
+        Plain.AutoWide = false;
+    else
+        Warn("PrefLd:AutoWide <> 0 или 1"_w);
+
+    Plain.Font = windowFont_;
+    TFont& font = *Plain.Font;
+
+    in.ReadLn(line);
+    std::string name = GetFld(line, '|', 1);
+    if (!IsInstalledFont(name)) {
+        Warn("PrefLd:Фонт с именем "_w + name + " не найден в системе, используем Courier"_w);
+        name = kDefaultFont;
+    }
+    font.SetName(name);
+
+    in.ReadLn(line);
+    const std::int32_t size = Field(line, 1);
+    if (!InRange(size, 1, 200)) Warn("PrefLd:размер фонта должен быть 0<"_w + IntToDec(size) + "<201");
+    font.SetSize(size);
+
+    in.ReadLn(line);
+    TFontStyles style = 0;
+    if (GetFld(line, '|', 1) == "1") style |= fsBold;
+    if (GetFld(line, '|', 2) == "1") style |= fsItalic;
+    if (GetFld(line, '|', 3) == "1") style |= fsUnderline;
+    font.SetStyle(style);
+
+    in.ReadLn(line);
+    font.SetColor(ColorOf(line));
+    in.ReadLn(line);
+    Plain.ROnlyBkColor = ColorOf(line);
+    in.ReadLn(line);
+    Plain.RWBkColor = ColorOf(line);
+}
+
+void TPref::WriteDefaults() {
+    if (!Saver.PickOut("PlainS"))
+        StopWith("Невозможно открыть для записи Plain файл <"_w + PlainPath() + ">");
+    WriteLine(Title());
+    WriteLine("|110|110|     " + PageSizeNote());
+    WriteLine("|15|10|10|10| " + ParaSizeNote());
+    WriteLine("| 1|          " + AutoWideNote());
+    WriteLine(std::string("|Courier|     ") + kFontNameNote);
+    WriteLine(std::string("|10|          ") + kFontSizeNote);
+    WriteLine(std::string("|0|0|0|       ") + kFontStyleNote);
+    WriteLine(std::string("|00|00|A0|    ") + kTextColorNote);
+    WriteLine("|80|FF|FF|    " + ROnlyNote());
+    WriteLine("|A0|FF|A0|    " + RWNote());
+    Saver.CloseOut();
+}
+
+void TPref::Load() {
+    const auto open = [this] {
+        if (Saver.PickOut("PlainL")) return;
+        WriteDefaults();
+        if (!Saver.PickOut("PlainL"))
+            StopWith("Невозможно прочитать только что записанный Plain файл <"_w + PlainPath() + ">");
+    };
+    open();
+    try {
+        ParsePlain();
+    } catch (const TPlainFormatError&) {
+        // The user's file is replaced by the defaults without further notice.
+        Saver.CloseOut();
+        WriteDefaults();
+        open();
+        try {
+            ParsePlain();
+        } catch (const TPlainFormatError&) {
+            Saver.CloseOut();
+            StopWith("Ошибка в формате данных Plain файла <"_w + PlainPath() + ">");
+        }
+    }
+    Saver.CloseOut();
+}
+
+void TPref::Save() {
+    if (!Saver.PickOut("PlainS")) {
+        Warn("Невозможно открыть для записи Plain файл <"_w + PlainPath() + ">");
+        return;
+    }
+    Plain.Font = windowFont_;
+    const TFont& font = *Plain.Font;
+    const TRect& a = Plain.TextArea;
+    WriteLine(Title());
+    WriteLine("|" + IntToDec(PxToMm(Plain.PageWidth)) + "|" + IntToDec(PxToMm(Plain.PageHeight)) +
+              "|     " + PageSizeNote());
+    WriteLine("|" + IntToDec(PxToMm(a.Left)) + "|" + IntToDec(PxToMm(a.Top)) + "|" +
+              IntToDec(PxToMm(std::int64_t(Plain.PageWidth) - a.Right)) + "|" +
+              IntToDec(PxToMm(std::int64_t(Plain.PageHeight) - a.Bottom)) + "| " + ParaSizeNote());
+    WriteLine("| " + Bit(Plain.AutoWide) + "|          " + AutoWideNote());
+    WriteLine("|" + font.Name() + "|   " + kFontNameNote);
+    WriteLine("|" + IntToDec(font.Size()) + "|          " + kFontSizeNote);
+    WriteLine("|" + Bit(font.Style() & fsBold) + "|" + Bit(font.Style() & fsItalic) + "|" +
+              Bit(font.Style() & fsUnderline) + "|       " + kFontStyleNote);
+    WriteLine(ColorFields(font.Color()) + "    " + kTextColorNote);
+    WriteLine(ColorFields(Plain.ROnlyBkColor) + "    " + ROnlyNote());
+    WriteLine(ColorFields(Plain.RWBkColor) + "    " + RWNote());
+    Saver.CloseOut();
+}
+
+}  // namespace yve
