@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QResizeEvent>
 
 #include "config/USaver.h"
@@ -14,6 +15,7 @@
 #include "navigation/USearchForm.h"
 #include "platform/AnsiText.h"
 #include "text/ChrTabs.h"
+#include "util/yvTimer.h"
 
 namespace yve {
 
@@ -25,8 +27,8 @@ QString Q(const std::string& win) { return QString::fromStdString(WinToUtf8(win)
 
 // The command byte of "start the file named under the caret by its type".
 constexpr std::uint8_t kStartCommand = 221;
-constexpr QRgb kWindowColor = qRgb(255, 255, 255);  // clWindow
-constexpr QRgb kSilver = qRgb(0xC0, 0xC0, 0xC0);
+constexpr TColor kWindowColor = 0xFFFFFF;  // clWindow
+constexpr TColor kSilverColor = 0xC0C0C0;
 }  // namespace
 
 TYVE::TYVE() { SetDisplayCoder(&CoderInf); }
@@ -34,12 +36,20 @@ TYVE::~TYVE() { SetDisplayCoder(nullptr); }
 
 TInfLabel::TInfLabel(QWidget* parent) : QWidget(parent) {
     setToolTip(Q("СТРОКА - ИНФОРМАТОР"_w));
-    setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    Surface.SetRepaint([this](const TRect& r) { update(r.Left, r.Top, r.Width(), r.Height()); });
 }
 
-void TInfLabel::paintEvent(QPaintEvent*) {
+void TInfLabel::resizeEvent(QResizeEvent*) {
+    Surface.SetSize(width(), height());
+    Surface.Canvas.Brush = TBrush{};
+    Surface.Canvas.Brush.Color = kSilverColor;
+    Surface.Canvas.FillRect(Surface.Canvas.ClipRect());
+}
+
+void TInfLabel::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(kSilver));
+    p.drawImage(event->rect(), Surface.Image(), event->rect());
 }
 
 TEdForm::TEdForm() {
@@ -48,6 +58,7 @@ TEdForm::TEdForm() {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    Surface.SetRepaint([this](const TRect& r) { update(r.Left, r.Top, r.Width(), r.Height()); });
 
     PInf = new QWidget(this);
     PInf->setAutoFillBackground(true);
@@ -191,6 +202,12 @@ TRect TEdForm::TextRect() const {
 }
 
 void TEdForm::FormResize() {
+    if (Surface.Width() != width() || Surface.Height() != height()) {
+        Surface.SetSize(width(), height());
+        Surface.Canvas.Brush = TBrush{};
+        Surface.Canvas.Brush.Color = kWindowColor;
+        Surface.Canvas.FillRect(Surface.Canvas.ClipRect());
+    }
     PInf->setGeometry(0, height() - PanelHeight, width(), PanelHeight);
     LInf->setGeometry(1, 1, PInf->width() - 2, PanelHeight - 2);
 }
@@ -207,9 +224,9 @@ void TEdForm::FormClose() {
 
 void TEdForm::resizeEvent(QResizeEvent*) { FormResize(); }
 
-void TEdForm::paintEvent(QPaintEvent*) {
+void TEdForm::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(kWindowColor));
+    p.drawImage(event->rect(), Surface.Image(), event->rect());
 }
 
 void TEdForm::closeEvent(QCloseEvent* event) {
@@ -231,6 +248,7 @@ void CreateForms() {
 }
 
 void StartUp() {
+    TimerStartUp();
     YVE = std::make_unique<TYVE>();
     // The editor's construction: the configuration and the trace flags come first.
     Saver.ReadIni();

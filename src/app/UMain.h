@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Canvas.h"
 #include "platform/Geometry.h"
 #include "text/UCoder.h"
 
@@ -31,8 +32,11 @@ class TInfLabel : public QWidget {
     Q_OBJECT
 public:
     explicit TInfLabel(QWidget* parent);
+    // What the information line draws; shown as it is.
+    TSurface Surface;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
 
@@ -85,6 +89,9 @@ public:
     QAction* MSearch = nullptr;
 
     static constexpr int PanelHeight = 22;
+
+    // The client area: the editor draws here, the window shows it.
+    TSurface Surface;
 
     // Writes a command byte into the editor's queue and runs it (nothing before the
     // editor exists).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/USaver.h"
+#include "platform/Canvas.h"
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
@@ -227,6 +228,70 @@ std::string ExpandName(const std::string& fileName) {
     if (out.empty()) out = "/";
     if (fileName.size() > 1 && fileName.back() == '/' && out != "/") out += "/";
     return out;
+}
+
+}  // namespace yve
+
+namespace yve {
+
+TRect CanvasSayRect(int column, const std::string& text, TCanvas* canvas) {
+    if (!canvas) {
+        Warn("Err-CanvasSayRect - Canvas неопределён"_w + "\nS=" + text);
+        return {};
+    }
+    const int w = canvas->TextWidth("N");
+    TRect r;
+    r.Left = column * w;
+    r.Top = 2;
+    r.Right = r.Left + canvas->TextWidth(text);
+    r.Bottom = canvas->TextHeight(text) + 2;
+    return r;
+}
+
+void CanvasSay(int column, TColor background, const std::string& text, TCanvas* canvas) {
+    if (!canvas) {
+        Warn("Err-CanvasSay - Canvas неопределён"_w + "\nS=" + text);
+        return;
+    }
+    const TRect r = CanvasSayRect(column, text, canvas);
+    const TBrush saved = canvas->Brush;
+    canvas->Brush = TBrush{};
+    canvas->Brush.Color = background;
+    canvas->FillRect(r);
+    canvas->TextOut(r.Left, r.Top, text);
+    canvas->Brush = saved;
+}
+
+void CanvasSayBits(int column, TColor on, TColor off, TCanvas* canvas, const std::string& text,
+                   std::uint32_t bits) {
+    const int n = int(std::min<std::size_t>(text.size(), 32));
+    for (int i = 0; i < n; ++i)
+        CanvasSay(column + i, ((bits >> i) & 1u) ? on : off, text.substr(std::size_t(i), 1), canvas);
+}
+
+void CanvasClear(TCanvas* canvas) {
+    if (!canvas) {
+        Warn("Err-CanvasClear - Canvas неопределён"_w);
+        return;
+    }
+    canvas->FillRect(canvas->ClipRect());
+}
+
+void FrameOutside(const TRect& r, TCanvas* canvas) {
+    if (!canvas) return;
+    canvas->MoveTo(r.Left - 1, r.Top - 1);
+    canvas->LineTo(r.Right + 1, r.Top - 1);
+    canvas->LineTo(r.Right + 1, r.Bottom + 1);
+    canvas->LineTo(r.Left - 1, r.Bottom + 1);
+    canvas->LineTo(r.Left - 1, r.Top - 1);
+}
+
+void FrameOutsideColor(const TRect& r, TCanvas* canvas, TColor color) {
+    if (!canvas) return;
+    const TColor saved = canvas->Pen.Color;
+    canvas->Pen.Color = color;
+    FrameOutside(r, canvas);
+    canvas->Pen.Color = saved;
 }
 
 }  // namespace yve

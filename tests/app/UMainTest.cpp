@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
+#include <QPixmap>
 #include <QMenu>
 
 #include "app/UMain.h"
@@ -100,4 +102,18 @@ TEST_F(MainFormTest, ResizeBeforeTheEditorOnlyMovesThePanel) {
     EXPECT_EQ(EdForm->LInf->width(), 298);
     EXPECT_EQ(EdForm->PInf->y(), 200 - TEdForm::PanelHeight);
     EXPECT_EQ(EdForm->TextRect(), (TRect{0, 0, 299, 199 - TEdForm::PanelHeight}));
+}
+
+TEST_F(MainFormTest, TheWindowShowsWhatIsDrawnOnItsSurfaces) {
+    EXPECT_EQ(EdForm->Surface.Width(), EdForm->width());
+    EXPECT_EQ(EdForm->Surface.Height(), EdForm->height());
+    TCanvas& c = EdForm->Surface.Canvas;
+    c.Brush.Color = 0x0000FF;  // red
+    c.FillRect(TRect{10, 10, 20, 20});
+    const QImage shown = EdForm->grab().toImage();
+    EXPECT_EQ(shown.pixel(15, 15) & 0xFFFFFF, 0xFF0000u);  // as Qt spells red
+    EXPECT_EQ(shown.pixel(25, 25) & 0xFFFFFF, 0xFFFFFFu);
+
+    const QImage panel = EdForm->LInf->grab().toImage();
+    EXPECT_EQ(panel.pixel(5, 5) & 0xFFFFFF, 0xC0C0C0u);  // silver until the info line draws
 }
