@@ -1,5 +1,7 @@
 #include "platform/Canvas.h"
 
+#include "platform/BoxDrawing.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -165,17 +167,29 @@ void TCanvas::DrawChars(int x, int y, std::int32_t width, const TChars& chars) {
         for (int yy = cell.Top; yy < cell.Bottom; ++yy)
             std::fill(Row(image, yy) + cell.Left, Row(image, yy) + cell.Right, bk);
     }
+    const QRgb color = ToRgb(Font.Color());
+    bool boxes = false;
     {
         QPainter p(&image);
         p.setFont(Font.QtFont());
-        p.setPen(QColor::fromRgb(ToRgb(Font.Color())));
+        p.setPen(QColor::fromRgb(color));
         const bool lined = Font.Style() & (fsUnderline | fsStrikeOut);
         const int baseline = y + Font.Ascent();
         int cx = x;
         chars([&](char16_t ch, std::int32_t advance) {
             if (cx >= cell.Right) return false;
-            if (cx + advance > cell.Left && (ch != u' ' || lined))
+            if (detail::IsBoxChar(ch)) boxes = true;
+            else if (cx + advance > cell.Left && (ch != u' ' || lined))
                 p.drawText(QPoint(cx, baseline), QString(QChar(ch)));
+            cx += advance;
+            return true;
+        });
+    }
+    if (boxes) {  // pseudo-graphics fitted to the cells, after the painter is done
+        int cx = x;
+        chars([&](char16_t ch, std::int32_t advance) {
+            if (cx >= cell.Right) return false;
+            if (detail::IsBoxChar(ch)) detail::DrawBoxChar(image, cell, ch, cx, y, advance, height, color);
             cx += advance;
             return true;
         });

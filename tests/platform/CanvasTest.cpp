@@ -275,3 +275,50 @@ TEST_F(SurfaceFile, SavesAsPng) {
     const std::string png = test::ReadFileBytes(Dir.File("s.png"));
     EXPECT_EQ(png.substr(1, 3), "PNG");
 }
+
+TEST(Canvas, PseudoGraphicsFillTheirCellsSoNeighboursJoin) {
+    for (const char* face : {"Courier New", "Times New Roman"}) {
+        for (int points : {10, 12, 20}) {
+            SCOPED_TRACE(std::string(face) + " " + std::to_string(points));
+            TBitmap b(300, 120);
+            TCanvas& c = b.Canvas;
+            c.Font.SetName(face);
+            c.Font.SetSize(points);
+            c.Font.SetCharset(OEM_CHARSET);
+            c.Font.SetColor(0x000000);
+            const int h = c.TextHeight("");
+            const int w = c.TextWidth("\xC4");
+            // Five horizontal lines in a row: one unbroken black row of pixels.
+            c.TextOut(0, 0, "\xC4\xC4\xC4\xC4\xC4");
+            int fullRows = 0;
+            for (int y = 0; y < h; ++y) fullRows += CountOther(b, {0, y, 5 * w, y + 1}, 0x000000) == 0;
+            EXPECT_GE(fullRows, 1);
+            // Two vertical lines one under the other: one unbroken black column.
+            c.TextOut(100, 0, "\xB3");
+            c.TextOut(100, h, "\xB3");
+            int fullColumns = 0;
+            for (int x = 100; x < 100 + c.TextWidth("\xB3"); ++x)
+                fullColumns += CountOther(b, {x, 0, x + 1, 2 * h}, 0x000000) == 0;
+            EXPECT_GE(fullColumns, 1);
+            // A full block is the whole cell; the shades cover a quarter, half, three quarters.
+            c.TextOut(0, 2 * h, "\xDB\xB0\xB1\xB2");
+            const int area = w * h;
+            const double expected[] = {1.0, 0.25, 0.5, 0.75};
+            for (int i = 0; i < 4; ++i) {
+                const int ink = area - CountOther(b, {i * w, 2 * h, (i + 1) * w, 3 * h}, 0x000000);
+                EXPECT_NEAR(double(ink) / area, expected[i], 0.1) << i;
+            }
+            // A single cross runs through its cell both ways; a double cross is four
+            // corners, so no rail runs through.
+            auto runsThrough = [&](const char* ch, int left) {
+                c.TextOut(left, 0, ch);
+                bool across = false, down = false;
+                for (int y = 0; y < h; ++y) across |= CountOther(b, {left, y, left + w, y + 1}, 0) == 0;
+                for (int x = left; x < left + w; ++x) down |= CountOther(b, {x, 0, x + 1, h}, 0) == 0;
+                return std::pair{across, down};
+            };
+            EXPECT_EQ(runsThrough("\xC5", 160), (std::pair{true, true}));
+            EXPECT_EQ(runsThrough("\xCE", 200), (std::pair{false, false}));
+        }
+    }
+}

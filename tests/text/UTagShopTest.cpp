@@ -150,7 +150,7 @@ TEST_F(TagShop, TheCodePagePicksTheDrawingPathAndCharacterSet) {
 TEST_F(TagShop, AWordDrawsAlikeInEveryPage) {
     struct {
         const char* page;
-        std::string bytes;  // "Пример" and a horizontal line
+        std::string bytes;  // "Пример"
     } pages[] = {
         {"WIN", "\xCF\xF0\xE8\xEC\xE5\xF0"},
         {"DOS", "\x8F\xE0\xA8\xAC\xA5\xE0"},
