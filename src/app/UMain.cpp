@@ -38,6 +38,11 @@ TInfLabel::TInfLabel(QWidget* parent) : QWidget(parent) {
     setToolTip(Q("СТРОКА - ИНФОРМАТОР"_w));
     setAttribute(Qt::WA_OpaquePaintEvent);
     Surface.SetRepaint([this](const TRect& r) { update(r.Left, r.Top, r.Width(), r.Height()); });
+    // The information line counts in cells of this fixed-pitch OEM font.
+    Surface.Canvas.Font.SetName("Terminal");
+    Surface.Canvas.Font.SetCharset(OEM_CHARSET);
+    Surface.Canvas.Font.SetHeight(-13);
+    Surface.Canvas.Font.SetPitch(fpFixed);
 }
 
 void TInfLabel::resizeEvent(QResizeEvent*) {
