@@ -273,4 +273,8 @@ TEST(UDirLines, ColumnsWithoutExtensionsAndInTheRootDirectory) {
     EXPECT_EQ(lines[1], "  /" + std::string(55, ' ') + "!----!");
     EXPECT_EQ(lines[2], "README  12   7-Mar-04  9:05" + std::string(31, ' ') + "!----!/README");
     EXPECT_EQ(lines[3], PadCut(" 1 files, 12 bytes, 0 bytes free", 58) + "!----!");
+
+    // The link reader trims the line: a name that ends in a blank is quoted.
+    const auto quoted = ListingLines({{0x20, 0, 1, "trail "}}, "/d/", 0);
+    EXPECT_EQ(quoted[2].substr(58), "!----!\"/d/trail \"");
 }
