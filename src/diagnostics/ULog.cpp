@@ -207,28 +207,7 @@ void SwapInt(int& a, int& b) { std::swap(a, b); }
 
 int Distance(const TPoint& a, const TPoint& b) { return std::abs(a.X - b.X) + std::abs(a.Y - b.Y); }
 
-std::string ExpandName(const std::string& fileName) {
-    if (fileName.empty()) return fileName;
-    std::string path = fileName[0] == '/' ? fileName : GetCurrentDir() + "/" + fileName;
-    // Lexical normalisation: drop "." and empty parts, let ".." take away its parent.
-    std::vector<std::string> parts;
-    std::size_t i = 0;
-    while (i <= path.size()) {
-        const std::size_t j = std::min(path.find('/', i), path.size());
-        const std::string part = path.substr(i, j - i);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        i = j + 1;
-    }
-    std::string out;
-    for (const auto& p : parts) out += "/" + p;
-    if (out.empty()) out = "/";
-    if (fileName.size() > 1 && fileName.back() == '/' && out != "/") out += "/";
-    return out;
-}
+std::string ExpandName(const std::string& fileName) { return ExpandFileName(fileName); }
 
 }  // namespace yve
 
