@@ -4,6 +4,7 @@
 
 #include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
+#include "text/UTxtShop.h"
 #include "util/StrUtil.h"
 
 namespace yve {
@@ -69,6 +70,61 @@ std::int32_t TPager::PageByStrNum(std::int32_t n) const {
         return Count();
     }
     return std::int32_t(it - starts_.begin());
+}
+
+void TPager::Cut(TPageHost* owner, TTxtShop& shop, TTagShop& tags, const TRect& textArea) {
+    Building = true;
+    if (Count() > 0) Clear();
+    std::int32_t pageNo = 0;
+    std::int64_t total = 0;
+    shop.MaxLineLen = 0;
+    shop.Reset();
+    const TLineMeter meter(tags);
+    const bool traceLines = TrasOn(qbSetPg);
+    for (;;) {
+        ++pageNo;
+        const std::int64_t start = shop.Pos;
+        const char* first = shop.Data ? shop.Data + (start - 1) : nullptr;
+        std::int32_t y = textArea.Top;
+        std::int32_t n = 0;
+        std::size_t m = 0;
+        bool open = !shop.Eof();
+        while (open) {
+            const std::int64_t pos = shop.Pos, lineNo = shop.LineNo;
+            const std::string_view line = shop.NextLine();
+            y += meter.Height(line);
+            if (traceLines)
+                Tras(qbSetPg, "SetPg: IS=" + IntToDec(n + 1) + " L=" + IntToDec(std::int64_t(line.size())) + " <" +
+                                  std::string(line) + ">");
+            if (shop.Eof()) open = false;
+            if (textArea.Bottom < y && n > 0) {
+                open = false;
+                shop.Pos = pos;
+                shop.LineNo = lineNo;
+            } else {
+                // A line taller than the whole area stays on a page of its own rather
+                // than leave the rest of the text without pages.
+                if (textArea.Bottom < y) open = false;
+                ++n;
+                m = std::max(m, line.size());
+            }
+        }
+        shop.MaxLineLen = std::max(shop.MaxLineLen, std::int32_t(m));
+        if (shop.Pos == start) break;
+        auto page = std::make_unique<TPgOne>();
+        page->EolMode = shop.EolMode;
+        page->Init(owner, pageNo, shop.Pos - start, first, n, std::int32_t(m));
+        if (TrasOn(qbPager))
+            Tras(qbPager, "SetPgHd: NP=" + IntToDec(pageNo) + " NStr=" + IntToDec(n) + " len=" +
+                              IntToDec(shop.Pos - start) + "\n" + "S(1)=" + page->GetStr(1));
+        Add(std::move(page));
+        total += n;
+        if (shop.Eof()) break;
+    }
+    TotalStr = std::int32_t(total);
+    Renumber();
+    if (TrasOn(qbPager)) Tras(qbPager, "SetPg: Всего строк="_w + IntToDec(total));
+    Building = false;
 }
 
 void TPager::Renumber() {

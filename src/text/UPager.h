@@ -12,6 +12,9 @@
 
 namespace yve {
 
+class TTagShop;
+class TTxtShop;
+
 class TPager {
 public:
     bool Building = false;             // set while the text is being cut into pages
@@ -42,6 +45,12 @@ public:
     // The page that holds line n: page 1 for n below 1, the last page (with a trace) for n
     // past the end, 0 when there are no pages.
     std::int32_t PageByStrNum(std::int32_t n) const;
+    // Cuts the text of the store into pages of whole lines that fit between the top and
+    // the bottom of the text area, each line measured with the display tag store; the
+    // pages replace the pager's and the store's MaxLineLen is the longest line. A line
+    // taller than the whole area (or any line, when the area has no height) gets a page
+    // of its own, so that every line has a page and writing the text out loses none.
+    void Cut(TPageHost* owner, TTxtShop& shop, TTagShop& tags, const TRect& textArea);
     // Sets every page's FirstStr from the line counts, after the text was cut.
     void Renumber();
     // The size of the text written with a CR LF after every line.

@@ -5,6 +5,8 @@
 
 #include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
+#include "platform/Canvas.h"
+#include "text/UTagShop.h"
 #include "util/StrUtil.h"
 
 namespace yve {
@@ -40,7 +42,166 @@ TColor PageBackColor(int x, int y) {
     return r | g << 8 | b << 16;
 }
 
+const TBitmap& PageBackBitmap() {
+    static TBitmap bitmap(8, 8);
+    static const bool painted = [] {
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) bitmap.Canvas.SetPixel(x, y, PageBackColor(x, y));
+        return true;
+    }();
+    (void)painted;
+    return bitmap;
+}
+
+const TPattern& PageBackPattern() {
+    static const TPattern pattern(PageBackBitmap());
+    return pattern;
+}
+
+// ---- measuring ----
+
+namespace {
+
+TPoint CharOffset(const TTagShop& tags) {
+    return {tags.Off1.X + tags.Off2.X, tags.Off1.Y + tags.Off2.Y};
+}
+
+TRect EmptyCell(TPoint p) { return {p.X, p.Y, p.X, p.Y}; }
+
+std::int32_t Distance2(const TRect& c, TPoint target) {
+    const std::int64_t dx = std::int64_t(c.Left) + c.Right - 2 * std::int64_t(target.X);
+    const std::int64_t dy = std::int64_t(c.Top) + c.Bottom - 2 * std::int64_t(target.Y);
+    return std::int32_t(std::min<std::int64_t>(dx * dx + dy * dy, INT32_MAX));
+}
+
+// The advance shared by all 256 bytes of a table, 0 when they differ. Tables belong to
+// faces that live for the whole run, so the last answer is kept.
+std::int32_t EvenAdvance(const std::int32_t* table) {
+    static const std::int32_t* lastTable = nullptr;
+    static std::int32_t lastAdvance = 0;
+    if (table != lastTable) {
+        lastAdvance = table[0];
+        for (int b = 1; b < 256; ++b)
+            if (table[b] != lastAdvance) lastAdvance = 0;
+        lastTable = table;
+    }
+    return lastAdvance;
+}
+
+}  // namespace
+
+TLineMeter::TLineMeter(TTagShop& tags) : tags_(tags) {
+    const TCharOut out = tags.Owner->Typer().Out;
+    const TPoint off = CharOffset(tags);
+    even_ = off.X == 0 && off.Y == 0 && (out == &TTagShop::CharOutA || out == &TTagShop::CharOutW);
+    emptyHeight_ = tags.Owner->Typer().CharOut('N', false, tags, {0, 0}).Bottom;
+    if (!even_) return;
+    if (!tags.DC) {  // nothing to measure on: every cell is empty
+        bytes_ = true;
+        return;
+    }
+    cellHeight_ = tags.DC->Font.CellHeight();
+    if (out == &TTagShop::CharOutA) {
+        bytes_ = true;
+        table_ = tags.DC->Font.Advances().data();
+        advance_ = EvenAdvance(table_);
+    }
+}
+
+std::int32_t TLineMeter::Height(std::string_view text) const {
+    if (text.empty()) return emptyHeight_;
+    return even_ ? cellHeight_ : Walk(text).Cy;
+}
+
+TSize TLineMeter::Size(std::string_view text) const {
+    if (text.empty()) return {0, emptyHeight_};
+    if (!bytes_) return Walk(text);
+    std::int32_t width = 0;
+    if (advance_ != 0)
+        width = std::int32_t(text.size()) * advance_;
+    else if (table_)
+        for (const char c : text) width += table_[static_cast<std::uint8_t>(c)];
+    return {width, cellHeight_};
+}
+
+TSize TLineMeter::Walk(std::string_view text) const {
+    const TTyper& typer = tags_.Owner->Typer();
+    const TPoint off = CharOffset(tags_);
+    TRect cell{};
+    TSize size{};
+    for (const char c : text) {
+        cell = typer.CharOut(static_cast<std::uint8_t>(c), false, tags_, {cell.Right + off.X, cell.Top + off.Y});
+        size.Cx = std::max(size.Cx, cell.Right);
+        size.Cy = std::max(size.Cy, cell.Bottom);
+    }
+    return size;
+}
+
 // ---- TStrOne ----
+
+void TStrOne::Measure(TTagShop& tags) {
+    const TSize size = TLineMeter(tags).Size(Text);
+    Width = size.Cx;
+    Height = size.Cy;
+}
+
+TRect TStrOne::CharOut(TTagShop& tags, int column, bool draw, const TRect& prev) const {
+    const TPoint off = CharOffset(tags);
+    const char c = column >= 1 && std::size_t(column) <= Text.size() ? Text[std::size_t(column - 1)] : ' ';
+    return tags.Owner->Typer().CharOut(static_cast<std::uint8_t>(c), draw, tags,
+                                       {prev.Right + off.X, prev.Top + off.Y});
+}
+
+void TStrOne::DrawStr(TPoint origin, TTagShop& tags) const {
+    TRect cell = EmptyCell({origin.X + X, origin.Y + Y});
+    for (int i = 1; i <= int(Text.size()); ++i) cell = CharOut(tags, i, true, cell);
+}
+
+TRect TStrOne::CharRect(TTagShop& tags, TPoint start, int column) const {
+    if (column < 1) {
+        Warn("StrOne.CharRect IChar=" + IntToDec(column) + " <1!!!");
+        return EmptyCell(start);
+    }
+    TRect cell = EmptyCell({start.X + X, start.Y + Y});
+    for (int i = 1; i <= column; ++i) cell = CharOut(tags, i, false, cell);
+    return cell;
+}
+
+bool TStrOne::NearestChar(TTagShop& tags, TPoint origin, TPoint target, char direction, int excluded,
+                          int& column, TRect& cell) const {
+    bool found = false;
+    TRect prev = EmptyCell({origin.X + X, origin.Y + Y});
+    std::int32_t best = 0;
+    const std::int64_t tx = 2 * std::int64_t(target.X), ty = 2 * std::int64_t(target.Y);
+    for (int i = 1;; ++i) {
+        const TRect c = CharOut(tags, i, false, prev);
+        const std::int32_t d = Distance2(c, target);
+        if (i == 1)
+            best = d;
+        else if (d > best)
+            break;
+        // Past the text every column is a blank one step further on; a step of nothing
+        // would never get farther away.
+        if (i > int(Text.size()) + 1 && c == prev) break;
+        const std::int64_t cx = std::int64_t(c.Left) + c.Right, cy = std::int64_t(c.Top) + c.Bottom;
+        bool side = true;
+        switch (direction) {
+            case 'd': side = cy > ty; break;
+            case 'u': side = cy < ty; break;
+            case 'l': side = cx < tx; break;
+            case 'r': side = cx > tx; break;
+            default: break;
+        }
+        if (i != excluded && side) {
+            best = d;
+            column = i;
+            cell = c;
+            found = true;
+        }
+        prev = c;
+    }
+    return found;
+}
 
 void TStrOne::SetMark(std::string_view key, std::string_view value, int column) {
     if (Marks.empty()) {
@@ -96,6 +257,7 @@ struct TPgOne::TShown {
     std::int32_t PixHeight = 0;
     std::int32_t NViz = 0;
     TRect ScreenRect;
+    std::unique_ptr<TBitmap> Bmp;
     bool QLite = false;
 };
 
@@ -155,6 +317,124 @@ TStrOne* TPgOne::StrOne(std::int32_t i) {
     return lines.empty() ? nullptr : &lines[std::size_t(i - 1)];
 }
 
+void TPgOne::Open() {
+    if (Opened() || !Owner) return;
+    TTagShop& tags = Owner->DisplayTags();
+    tags.DC = tags.Owner->FormCanvas();
+    if (!Owner->FrameRefresh2()) {
+        Owner->ResetDisplayTags();
+        tags.ApplyTags(Tags());
+        tags.ApplyFont();
+    }
+    TShown& s = Shown();
+    s.Lines.clear();
+    s.Lines.reserve(std::size_t(NStr));
+    const TLineMeter meter(tags);
+    std::int32_t y = 0, widest = 0;
+    {
+        TLineWalk walk(*this);
+        for (std::int32_t i = 0; i < NStr; ++i) {
+            TStrOne& line = s.Lines.emplace_back(std::string(walk.Next()));
+            line.Y = y;
+            const TSize size = meter.Size(line.Text);
+            line.Width = size.Cx;
+            line.Height = size.Cy;
+            widest = std::max(widest, line.Width);
+            y += line.Height;
+        }
+    }
+    s.PixWidth = widest;
+    s.PixHeight = y;
+    Lit = 1;
+    s.QLite = true;
+    Draw();
+}
+
+void TPgOne::Draw() {
+    if (!Opened() || !Owner) {
+        Warn("Попытка нарисовать неоткрытую страницу"_w);
+        return;
+    }
+    TShown& s = *shown_;
+    if (!s.Bmp || s.Bmp->Width() != s.PixWidth || s.Bmp->Height() != s.PixHeight)
+        s.Bmp = std::make_unique<TBitmap>(s.PixWidth, s.PixHeight);
+    s.QLite = false;
+    TTagShop& tags = Owner->DisplayTags();
+    TCanvas& canvas = s.Bmp->Canvas;
+    Owner->ResetDisplayTags();
+    tags.ApplyTags(Tags());
+    tags.ApplyToCanvas(canvas);
+    canvas.Brush.Color = Owner->FormColor();
+    canvas.Brush.Style = TBrushStyle::Solid;
+    canvas.Brush.Pattern = PageBackPattern();
+    canvas.FillRect(canvas.ClipRect());
+    for (std::int32_t i = 1; i <= std::int32_t(s.Lines.size()); ++i) DrawLine(i);
+}
+
+void TPgOne::DrawLine(std::int32_t i) {
+    if (!shown_ || !shown_->Bmp) {
+        Warn("Попытка отобразить строку для неоткрытой страницы"_w);
+        return;
+    }
+    if (shown_->QLite) {
+        Warn("Попытка отобразить строку для страницы с убитым BMP"_w);
+        return;
+    }
+    if (!Owner || i < 1 || i > std::int32_t(shown_->Lines.size())) return;
+    TTagShop& tags = Owner->DisplayTags();
+    TCanvas& canvas = shown_->Bmp->Canvas;
+    tags.RecToFont(canvas.Font);
+    // The store draws on the page only for the while: the bitmap dies with the page.
+    TCanvas* const dc = tags.DC;
+    tags.DC = &canvas;
+    shown_->Lines[std::size_t(i - 1)].DrawStr({0, 0}, tags);
+    tags.DC = dc;
+}
+
+void TPgOne::ClearRect(const TRect& r) {
+    if (!shown_ || !shown_->Bmp) return;
+    TCanvas& canvas = shown_->Bmp->Canvas;
+    const TBrush brush = canvas.Brush;
+    canvas.Brush.Style = TBrushStyle::Solid;
+    canvas.Brush.Pattern = PageBackPattern();
+    canvas.FillRect(r);
+    canvas.Brush = brush;
+}
+
+void TPgOne::RectToEd(const TRect& r) {
+    if (!Owner) return;
+    const std::int32_t edViz = Owner->NViz();
+    if (edViz > NViz() || QLite()) {
+        Draw();
+        SetNViz(edViz);
+    }
+    if (QLite()) Warn("Вызов RectToEd когда Pg.QLite = true");
+    if (edViz > NViz()) Warn("Вызов RectToEd когда Ed.NViz > Pg.NViz");
+    TCanvas* ed = Owner->EdCanvas();
+    if (!ed || !shown_ || !shown_->Bmp) return;
+    TRect dest = r;
+    OffsetRect(dest, Owner->PageOrigin());
+    const TCopyMode mode = ed->CopyMode;
+    ed->CopyMode = TCopyMode::SrcCopy;
+    ed->CopyRect(dest, shown_->Bmp->Canvas, r);
+    ed->CopyMode = mode;
+}
+
+bool TPgOne::RefitWidth() {
+    if (!Opened()) return false;
+    std::int32_t widest = 0;
+    std::size_t longest = 0;
+    for (const auto& line : shown_->Lines) {
+        widest = std::max(widest, line.Width);
+        longest = std::max(longest, line.Text.size());
+    }
+    Wd = std::int32_t(longest);
+    if (widest == shown_->PixWidth) return false;
+    shown_->PixWidth = widest;
+    Draw();
+    return true;
+}
+
 std::int64_t TPgOne::ByteCount() {
     std::int64_t n = 0;
     if (Opened()) {
@@ -212,6 +492,7 @@ std::int32_t TPgOne::NViz() const { return shown_ ? shown_->NViz : 0; }
 void TPgOne::SetNViz(std::int32_t nviz) {
     if (nviz != 0 || shown_) Shown().NViz = nviz;
 }
+TBitmap* TPgOne::Bmp() const { return shown_ ? shown_->Bmp.get() : nullptr; }
 TRect TPgOne::ScreenRect() const { return shown_ ? shown_->ScreenRect : TRect{}; }
 void TPgOne::SetScreenRect(const TRect& r) { Shown().ScreenRect = r; }
 

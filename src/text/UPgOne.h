@@ -19,10 +19,19 @@
 
 namespace yve {
 
+class TBitmap;
+class TCanvas;
+class TPattern;
+class TTagShop;
+
 // The background of every page: a cushion of pale blue, white at the corners, repeated
 // every 8 pixels. Pixel (x, y) with v = min(x, 7 - x) + min(y, 7 - y) has red 255 - 8v,
 // green 255 - 6v and blue 255 - 2v.
 TColor PageBackColor(int x, int y);
+// The one 8 x 8 bitmap of that background, made once and shared by all pages, and the
+// brush pattern made from it.
+const TBitmap& PageBackBitmap();
+const TPattern& PageBackPattern();
 
 // One line of an opened page.
 class TStrOne {
@@ -37,13 +46,74 @@ public:
     TStrOne() = default;
     explicit TStrOne(std::string text) : Text(std::move(text)) {}
 
+    // Walks every character without drawing: Width is the largest right edge, Height the
+    // largest bottom edge. An empty line measures one "N" for its height, width 0.
+    void Measure(TTagShop& tags);
+    // The cell of the character in the column (a blank past the end of the text), put at
+    // the previous cell's right edge and top moved by the store's character offsets;
+    // drawn when draw is set.
+    TRect CharOut(TTagShop& tags, int column, bool draw, const TRect& prev) const;
+    // Draws every character, the line's top-left corner at origin + (X, Y).
+    void DrawStr(TPoint origin, TTagShop& tags) const;
+    // The cell of the column, walking from start + (X, Y); past the text the columns
+    // are blanks. A column below 1 is reported and gives the empty cell at start.
+    TRect CharRect(TTagShop& tags, TPoint start, int column) const;
+    // The column whose cell centre lies nearest to the target and strictly on the side
+    // the direction letter asks for ('d' below, 'u' above, 'l' left, 'r' right, any
+    // other letter: any side), skipping the excluded column; the walk starts at origin +
+    // (X, Y) and ends at the first column farther away than the best so far. False when
+    // no column qualified.
+    bool NearestChar(TTagShop& tags, TPoint origin, TPoint target, char direction, int excluded,
+                     int& column, TRect& cell) const;
+
     // Puts the tag <key=value> into the marks for the column: into the group of that
     // column when there is one (an existing key gets the new value), else as a new group
     // in column order. A group not followed by a number is reported and nothing changes.
     void SetMark(std::string_view key, std::string_view value, int column);
 };
 
-class TPageHost;
+// Measures lines as TStrOne::Measure does, without making line objects: the pass of
+// the paginator over a whole text. Through the program's own character output and
+// without character offsets every cell is as tall as the font's cell, so a line's height
+// needs no walk; and when every byte has the same advance, a line's width is its length
+// times that advance. Anything else is walked character by character.
+class TLineMeter {
+public:
+    explicit TLineMeter(TTagShop& tags);
+    std::int32_t Height(std::string_view text) const;
+    TSize Size(std::string_view text) const;
+
+private:
+    TSize Walk(std::string_view text) const;
+    TTagShop& tags_;
+    bool even_ = false;           // no offsets, the program's own output: cells of one height
+    bool bytes_ = false;          // and measured through the byte table
+    std::int32_t cellHeight_ = 0;
+    std::int32_t emptyHeight_ = 0;  // the height of "N"
+    std::int32_t advance_ = 0;      // the advance of every byte, 0 when they differ
+    const std::int32_t* table_ = nullptr;
+};
+
+// What a page needs of the editor that shows it.
+class TPageHost {
+public:
+    virtual ~TPageHost() = default;
+    // The display tag store, through which lines are measured and drawn.
+    virtual TTagShop& DisplayTags() = 0;
+    // Brings the display tag store back to the editor's base store.
+    virtual void ResetDisplayTags() = 0;
+    // The frame's second refresh flag: while it is set, a page is laid out with the
+    // display tag store as it stands.
+    virtual bool FrameRefresh2() const = 0;
+    // The colour of the editor's form.
+    virtual TColor FormColor() const = 0;
+    // The editor's drawing generation ("Ed.NViz"); raised when everything must be drawn anew.
+    virtual std::int32_t NViz() const = 0;
+    // The editor's bitmap, onto which pages are copied; nullptr when there is none.
+    virtual TCanvas* EdCanvas() = 0;
+    // Where the frame puts a page's top-left corner on the editor's bitmap.
+    virtual TPoint PageOrigin() const = 0;
+};
 
 // One page. The inherited cursor (Data, Len, Pos, LineNo, EolMode) covers the page's own
 // bytes, line ends included.
@@ -73,6 +143,23 @@ public:
     // line objects: a warning and nullptr.
     TStrOne* StrOne(std::int32_t i);
 
+    // Lays every line out as a TStrOne measured with the display tag store and draws the
+    // page; an opened page is left as it is.
+    void Open();
+    // Draws the whole page into its bitmap (made anew when its size changed).
+    void Draw();
+    // Draws line i onto the bitmap at its place.
+    void DrawLine(std::int32_t i);
+    // Fills a rectangle of the bitmap with the page background.
+    void ClearRect(const TRect& r);
+    // Draws the page first when the editor's generation moved on or a draw is pending,
+    // then copies the rectangle to the same place of the editor's bitmap, moved by the
+    // page origin.
+    void RectToEd(const TRect& r);
+    // Recomputes the widest line (pixels) and Wd from the lines; when the width changed,
+    // the page is drawn anew. True when the width changed.
+    bool RefitWidth();
+
     // The size of the page written as text, each line followed by CR LF.
     std::int64_t ByteCount();
     // Writes every line followed by CR LF at p and moves p past them.
@@ -93,6 +180,7 @@ public:
     void SetNViz(std::int32_t nviz);
     TRect ScreenRect() const;        // where the page was last put on the screen
     void SetScreenRect(const TRect& r);
+    TBitmap* Bmp() const;            // the drawn page, PixWidth x PixHeight; nullptr before
 
 private:
     struct TShown;

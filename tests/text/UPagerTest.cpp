@@ -6,8 +6,11 @@
 
 #include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
+#include "platform/Canvas.h"
 #include "support/TestSupport.h"
+#include "text/UCoder.h"
 #include "text/UPager.h"
+#include "text/UTagShop.h"
 #include "text/UTxtShop.h"
 
 using namespace yve;
@@ -133,5 +136,87 @@ TEST_F(PagerTest, WritesTheTextWithCrLfAfterEveryLine) {
         p.WriteAll(at);
         EXPECT_EQ(at, out.data() + 7);
         EXPECT_EQ(out, "ab\r\nc\r\n");
+    }
+}
+
+// ---- cutting a text into pages ----
+
+namespace {
+
+struct TFakeEd : TTagShopOwner {
+    TBitmap Form{100, 100};
+    TTyper TheTyper;
+    TCoder TheCoder;
+    TCanvas* FormCanvas() override { return &Form.Canvas; }
+    TTyper& Typer() override { return TheTyper; }
+    TCoder& Coder() override { return TheCoder; }
+};
+
+class CutTest : public PagerTest {
+protected:
+    void SetUp() override {
+        PagerTest::SetUp();
+        tags.ResetFromPlain();
+        h = ed.Form.Canvas.Font.CellHeight();
+    }
+    // A text area of the given number of line heights, below a top margin.
+    TRect Area(int lines) const { return {57, 38, 378, 38 + lines * h}; }
+    void CutText(const std::string& text, const TRect& area) {
+        bytes = text;
+        shop.SetText(bytes.data(), std::int64_t(bytes.size()));
+        pager.Cut(nullptr, shop, tags, area);
+    }
+    std::vector<int> Counts() const {
+        std::vector<int> counts;
+        for (int k = 1; k <= pager.Count(); ++k) counts.push_back(pager.Page(k)->NStr);
+        return counts;
+    }
+    TFakeEd ed;
+    TTagShop tags{&ed};
+    TTxtShop shop;
+    std::string bytes;
+    std::int32_t h = 0;
+};
+
+}  // namespace
+
+TEST_F(CutTest, WholeLinesFillEachPage) {
+    SetTraceTarget(&traces);
+    TrasFlags = 1u << qbPager;
+    std::string text = NumberedLines(86) + "the longest line, the last\r\n";
+    CutText(text, Area(40));
+    EXPECT_EQ(Counts(), (std::vector<int>{40, 40, 7}));
+    EXPECT_EQ(pager.TotalStr, 87);
+    EXPECT_EQ(pager.FirstStrNum(3), 81);
+    EXPECT_EQ(shop.MaxLineLen, 26);
+    EXPECT_EQ(pager.Page(3)->Wd, 26);
+    EXPECT_EQ(pager.Page(1)->Wd, 7);
+    EXPECT_EQ(pager.Page(2)->GetStr(1), "line 41");
+    EXPECT_EQ(pager.Page(3)->GetStr(7), "the longest line, the last");
+    EXPECT_EQ(pager.Page(1)->Len + pager.Page(2)->Len + pager.Page(3)->Len, std::int64_t(text.size()));
+    EXPECT_FALSE(pager.Building);
+    ASSERT_EQ(traces.Texts.size(), 4u);
+    EXPECT_EQ(traces.Texts[1], "SetPgHd: NP=2 NStr=40 len=" + std::to_string(pager.Page(2)->Len) + "\nS(1)=line 41");
+    EXPECT_EQ(traces.Texts[3], "SetPg: Всего строк=87"_w);
+
+    // Cutting again replaces the pages; a text without a final line end loses nothing.
+    CutText("a\r\nb\r\nc", Area(2));
+    EXPECT_EQ(Counts(), (std::vector<int>{2, 1}));
+    EXPECT_EQ(pager.TextBytes(), 9);
+
+    CutText("", Area(2));
+    EXPECT_EQ(pager.Count(), 0);
+    EXPECT_EQ(pager.TotalStr, 0);
+}
+
+// Lines that do not fit the text area each get a page of their own instead of being
+// left out (and lost when the text is written back).
+TEST_F(CutTest, EveryLineGetsAPageEvenWhenNoneFits) {
+    const std::string text = NumberedLines(5);
+    for (const TRect& area : {TRect{57, 38, 378, 38 + h / 2}, TRect{57, 38, 378, 20}}) {
+        CutText(text, area);
+        EXPECT_EQ(Counts(), (std::vector<int>{1, 1, 1, 1, 1}));
+        EXPECT_EQ(pager.TotalStr, 5);
+        EXPECT_EQ(pager.TextBytes(), std::int64_t(text.size()));
     }
 }

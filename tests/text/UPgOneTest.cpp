@@ -5,8 +5,12 @@
 
 #include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
+#include "platform/Canvas.h"
+#include "support/Image.h"
 #include "support/TestSupport.h"
+#include "text/UCoder.h"
 #include "text/UPgOne.h"
+#include "text/UTagShop.h"
 
 using namespace yve;
 using namespace yve::test;
@@ -114,4 +118,252 @@ TEST(PageBackground, CushionOfPaleBlueWithWhiteCorners) {
     for (auto [x, y] : {std::pair{0, 0}, {7, 0}, {0, 7}, {7, 7}, {8, 15}}) EXPECT_EQ(PageBackColor(x, y), 0xFFFFFFu);
     EXPECT_EQ(PageBackColor(3, 4), TColor(255 - 48) | TColor(255 - 36) << 8 | TColor(255 - 12) << 16);
     EXPECT_EQ(PageBackColor(1, 0), PageBackColor(6, 8));
+}
+
+// ---- laying out and drawing ----
+
+namespace {
+
+// An editor stand-in: a form, the typer hook and coder of its tag stores, its bitmap.
+struct TFakeEd : TTagShopOwner, TPageHost {
+    TBitmap Form{300, 200};
+    TBitmap Buffer{400, 400};
+    TTyper TheTyper;
+    TCoder TheCoder;
+    std::unique_ptr<TTagShop> Display;
+    std::int32_t Viz = 1;
+    bool Flag2 = false;
+    int Resets = 0;
+
+    TFakeEd() {
+        Display = std::make_unique<TTagShop>(this);
+        Display->ResetFromPlain();  // Courier 10: every character as wide as the next
+    }
+    TCanvas* FormCanvas() override { return &Form.Canvas; }
+    TTyper& Typer() override { return TheTyper; }
+    TCoder& Coder() override { return TheCoder; }
+    TTagShop& DisplayTags() override { return *Display; }
+    void ResetDisplayTags() override {
+        ++Resets;
+        Display->ResetFromPlain();
+    }
+    bool FrameRefresh2() const override { return Flag2; }
+    TColor FormColor() const override { return 0x00C0C0C0; }
+    std::int32_t NViz() const override { return Viz; }
+    TCanvas* EdCanvas() override { return &Buffer.Canvas; }
+    TPoint PageOrigin() const override { return {10, 20}; }
+};
+
+class LayoutTest : public TWorkDirTest {
+protected:
+    void Page(const std::string& text, int nStr) {
+        bytes = text;
+        page.Init(&ed, 1, std::int64_t(bytes.size()), bytes.data(), nStr, 0);
+    }
+    std::int32_t Advance() { return ed.Form.Canvas.Font.UniformAdvance(); }
+    std::int32_t CellHeight() { return ed.Form.Canvas.Font.CellHeight(); }
+    TFakeEd ed;
+    std::string bytes;
+    TPgOne page;
+};
+
+// The size of a line by the definition: the cells of its characters, one after another.
+TSize WalkedSize(const TStrOne& line, TTagShop& tags) {
+    if (line.Text.empty()) return {0, tags.Owner->Typer().CharOut('N', false, tags, {0, 0}).Bottom};
+    TRect cell{};
+    TSize size{};
+    for (int i = 1; i <= int(line.Text.size()); ++i) {
+        cell = line.CharOut(tags, i, false, cell);
+        size = {std::max(size.Cx, cell.Right), std::max(size.Cy, cell.Bottom)};
+    }
+    return size;
+}
+
+bool HasInk(const TBitmap& b, const TRect& r, TColor background) {
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            if (PixelAt(b, x, y) != background) return true;
+    return false;
+}
+
+}  // namespace
+
+// The quick measure of whole lines gives what the walk over the cells gives, in fonts of
+// one advance and of many, through bytes and through Unicode, with character offsets.
+TEST_F(LayoutTest, MeasuringALineIsWalkingItsCells) {
+    TTagShop& tags = *ed.Display;
+    const std::string texts[] = {"", "N", "abc", "Съешь же ещё этих мягких булок\t!", std::string(200, '\xC9')};
+    struct Setup {
+        const char* font;
+        const char* code;
+        TPoint off;
+    };
+    for (const Setup& s : {Setup{"Courier", "WIN", {}}, Setup{"Times New Roman", "WIN", {}},
+                           Setup{"Courier", "KOI", {}}, Setup{"Arial", "DOS", {1, 0}},
+                           Setup{"Courier", "WIN", {-2, 3}}}) {
+        tags.Font.Name = s.font;
+        tags.SetCode(s.code, false);
+        tags.ApplyFont();
+        tags.Off1 = s.off;
+        for (const std::string& text : texts) {
+            TStrOne line(text);
+            line.Measure(tags);
+            const TSize walked = WalkedSize(line, tags);
+            EXPECT_EQ(line.Width, walked.Cx) << s.font << " " << s.code << " " << text.size();
+            EXPECT_EQ(line.Height, walked.Cy) << s.font << " " << s.code << " " << text.size();
+            EXPECT_EQ(TLineMeter(tags).Height(text), walked.Cy);
+        }
+    }
+    tags.Off1 = {};
+    tags.SetCode("WIN", false);
+    tags.ResetFromPlain();
+    TStrOne empty;
+    empty.Measure(tags);
+    EXPECT_EQ(empty.Width, 0);
+    EXPECT_EQ(empty.Height, ed.Form.Canvas.TextExtent("N").Cy);
+    EXPECT_GT(empty.Height, 0);
+}
+
+TEST_F(LayoutTest, CellsOfColumnsPastTheTextAreBlanks) {
+    TTagShop& tags = *ed.Display;
+    TStrOne line("x");
+    line.X = 5;
+    line.Y = 7;
+    const std::int32_t a = Advance(), h = CellHeight();
+    ASSERT_GT(a, 0);
+    EXPECT_EQ(line.CharRect(tags, {100, 50}, 1), (TRect{105, 57, 105 + a, 57 + h}));
+    EXPECT_EQ(line.CharRect(tags, {100, 50}, 3), (TRect{105 + 2 * a, 57, 105 + 3 * a, 57 + h}));
+    EXPECT_TRUE(Recorder().Boxes.empty());
+    EXPECT_EQ(line.CharRect(tags, {100, 50}, 0), (TRect{100, 50, 100, 50}));
+    EXPECT_EQ(Recorder().Texts(), std::vector<std::string>{"W:StrOne.CharRect IChar=0 <1!!!"});
+}
+
+TEST_F(LayoutTest, NearestCharacterOnTheAskedSide) {
+    TTagShop& tags = *ed.Display;
+    TStrOne line("abcdef");
+    line.Y = 10;
+    const std::int32_t a = Advance(), h = CellHeight();
+    const TPoint origin{20, 30};
+    const TPoint third{20 + 2 * a + a / 2, 40 + h / 2};  // inside column 3
+    struct Case {
+        TPoint target;
+        char dir;
+        int excluded;
+        bool found;
+        int column;
+    };
+    const Case cases[] = {
+        {third, ' ', 0, true, 3},
+        {third, 'r', 3, true, 4},
+        {third, 'l', 3, true, 2},
+        {{third.X + a, third.Y}, 'l', 0, true, 3},
+        {third, 'u', 0, false, 0},                     // one row: nothing lies above
+        {{third.X, third.Y - 3 * h}, 'd', 0, true, 3},  // the line below a point above it
+        {{0, third.Y}, 'l', 0, false, 0},              // nothing left of the line's start
+        {{20 + 9 * a + a / 2, third.Y}, ' ', 0, true, 10},  // blanks past the end count
+    };
+    for (const Case& c : cases) {
+        int column = 0;
+        TRect cell{};
+        EXPECT_EQ(line.NearestChar(tags, origin, c.target, c.dir, c.excluded, column, cell), c.found)
+            << c.target.X << "," << c.target.Y << " " << c.dir;
+        if (!c.found) continue;
+        EXPECT_EQ(column, c.column) << c.target.X << "," << c.target.Y << " " << c.dir;
+        EXPECT_EQ(cell, line.CharRect(tags, origin, c.column));
+    }
+    // Cells that never move (nothing to measure on) still end the walk.
+    tags.DC = nullptr;
+    int column = 0;
+    TRect cell{};
+    EXPECT_TRUE(line.NearestChar(tags, origin, third, ' ', 0, column, cell));
+}
+
+TEST_F(LayoutTest, OpeningLaysOutAndDrawsTheLines) {
+    Page("ab\r\n\r\nxyz\r\n", 3);
+    page.Open();
+    ASSERT_TRUE(page.Opened());
+    const std::int32_t a = Advance(), h = CellHeight();
+    EXPECT_EQ(page.PixWidth(), 3 * a);
+    EXPECT_EQ(page.PixHeight(), 3 * h);
+    EXPECT_FALSE(page.QLite());
+    ASSERT_NE(page.Bmp(), nullptr);
+    EXPECT_EQ(page.Bmp()->Width(), 3 * a);
+    EXPECT_EQ(page.Bmp()->Height(), 3 * h);
+    TStrOne* third = page.StrOne(3);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->Text, "xyz");
+    EXPECT_EQ(third->Y, 2 * h);
+    EXPECT_EQ(page.GetStr(1), "ab");
+    EXPECT_EQ(ed.Display->DC, &ed.Form.Canvas);  // the store never keeps the page's canvas
+
+    // Text where the lines are, the background pattern elsewhere.
+    const TBitmap& bmp = *page.Bmp();
+    EXPECT_TRUE(HasInk(bmp, {0, 2 * h, 3 * a, 3 * h}, ed.FormColor()));
+    for (auto [x, y] : {std::pair{2 * a + 1, 1}, {a, h + h / 2}, {3 * a - 1, 2 * h - 1}})
+        EXPECT_EQ(PixelAt(bmp, x, y), PageBackColor(x, y)) << x << "," << y;
+
+    const int resets = ed.Resets;
+    page.Open();  // a second time: nothing happens
+    EXPECT_EQ(page.StrOne(3), third);
+    EXPECT_EQ(ed.Resets, resets);
+
+    EXPECT_EQ(page.StrOne(4), page.StrOne(1));
+    EXPECT_EQ(page.GetNextStr(), "");
+    EXPECT_EQ(Recorder().Texts(), std::vector<std::string>{"W:" + "PgOne запрошена строка № 4 выдаём строку № 1"_w});
+}
+
+TEST_F(LayoutTest, PageTagsApplyToLayout) {
+    Page("ab\r\n", 1);
+    const std::int32_t plain = CellHeight();
+    page.SetTags("<F.SIZE=30>");
+    page.Open();
+    EXPECT_GT(page.PixHeight(), 2 * plain);
+    EXPECT_EQ(page.PixHeight(), ed.Form.Canvas.Font.CellHeight());
+}
+
+TEST_F(LayoutTest, CopiesToTheEditorRedrawingWhenTheGenerationMoves) {
+    Page("abc\r\ndef\r\n", 2);
+    page.Open();
+    const TBitmap& bmp = *page.Bmp();
+    const TRect r{0, 0, bmp.Width(), bmp.Height()};
+    ed.Viz = 3;
+    page.RectToEd(r);
+    EXPECT_EQ(page.NViz(), 3);
+    for (int y = 0; y < r.Bottom; y += 3)
+        for (int x = 0; x < r.Right; x += 2) ASSERT_EQ(PixelAt(ed.Buffer, x + 10, y + 20), PixelAt(bmp, x, y));
+    EXPECT_EQ(PixelAt(ed.Buffer, 9, 19), 0xFFFFFFu);  // outside the rectangle: untouched
+    EXPECT_TRUE(Recorder().Boxes.empty());
+
+    // A rectangle cleared and not yet drawn again shows the background on the editor too.
+    page.ClearRect(r);
+    page.RectToEd(r);
+    for (int y = 0; y < r.Bottom; y += 3)
+        for (int x = 0; x < r.Right; x += 2) ASSERT_EQ(PixelAt(ed.Buffer, x + 10, y + 20), PageBackColor(x, y));
+}
+
+TEST_F(LayoutTest, RefitsTheWidthAfterALineChanged) {
+    Page("abc\r\nd\r\n", 2);
+    page.Open();
+    TStrOne* line = page.StrOne(2);
+    line->Text = "defgh";
+    line->Measure(*ed.Display);
+    EXPECT_TRUE(page.RefitWidth());
+    EXPECT_EQ(page.PixWidth(), 5 * Advance());
+    EXPECT_EQ(page.Bmp()->Width(), 5 * Advance());
+    EXPECT_EQ(page.Wd, 5);
+    EXPECT_FALSE(page.RefitWidth());
+    EXPECT_EQ(page.ByteCount(), 5 + 7);
+}
+
+TEST_F(LayoutTest, DrawingAClosedPageIsRefused) {
+    Page("abc\r\n", 1);
+    page.Draw();
+    page.DrawLine(1);
+    page.RectToEd({0, 0, 5, 5});
+    EXPECT_EQ(Recorder().Texts(), (std::vector<std::string>{
+                                      "W:" + "Попытка нарисовать неоткрытую страницу"_w,
+                                      "W:" + "Попытка отобразить строку для неоткрытой страницы"_w,
+                                      "W:" + "Попытка нарисовать неоткрытую страницу"_w,
+                                  }));
+    EXPECT_FALSE(page.RefitWidth());
 }
