@@ -39,17 +39,6 @@ struct TPainter {
     TRect Clip;
     QRgb Color;
 
-    // Fills [x1, x2) x [y1, y2).
-    void Fill(int x1, int y1, int x2, int y2) const {
-        x1 = std::max(x1, Clip.Left);
-        y1 = std::max(y1, Clip.Top);
-        x2 = std::min(x2, Clip.Right);
-        y2 = std::min(y2, Clip.Bottom);
-        for (int y = y1; y < y2; ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(Image.scanLine(y));
-            std::fill(row + x1, row + x2, Color);
-        }
-    }
     // Every pixel of the cell for which keep(x, y) holds; the pattern follows the
     // bitmap's pixel grid so that shaded cells tile seamlessly.
     template <typename TKeep>
@@ -63,6 +52,10 @@ struct TPainter {
             for (int x = x1; x < x2; ++x)
                 if (keep(x, y)) row[x] = Color;
         }
+    }
+    // Fills [x1, x2) x [y1, y2).
+    void Fill(int x1, int y1, int x2, int y2) const {
+        Shade(x1, y1, x2, y2, [](int, int) { return true; });
     }
 };
 
