@@ -128,12 +128,13 @@ struct TFontFace {
 
 namespace {
 
-// Realised faces live for the whole run: a program uses a handful of them. Drawing
+// Realised faces live for the whole run: a program uses a handful of them. They are
+// never destroyed, so no Qt font outlives the application object at exit. Drawing
 // happens on the main thread only.
 const detail::TFontFace& FindFace(const detail::TFaceKey& key) {
-    static std::map<detail::TFaceKey, std::unique_ptr<detail::TFontFace>> faces;
-    auto& slot = faces[key];
-    if (!slot) slot = std::make_unique<detail::TFontFace>(key, std::uint32_t(faces.size()));
+    static auto* faces = new std::map<detail::TFaceKey, std::unique_ptr<detail::TFontFace>>;
+    auto& slot = (*faces)[key];
+    if (!slot) slot = std::make_unique<detail::TFontFace>(key, std::uint32_t(faces->size()));
     return *slot;
 }
 
