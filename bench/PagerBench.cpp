@@ -8,14 +8,13 @@
 // blank line between paragraphs, CR LF ends.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
 #include <sys/stat.h>
 
+#include "BenchSupport.h"
 #include "platform/Canvas.h"
 #include "text/UCoder.h"
 #include "text/UPager.h"
@@ -27,13 +26,7 @@ namespace {
 
 constexpr std::int64_t kTextSize = 100ll << 20;
 
-void NeedGuiApp() {
-    static int argc = 1;
-    static char name[] = "yve_bench";
-    static char* argv[] = {name, nullptr};
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication app(argc, argv);
-}
+using yve::bench::NeedGuiApp;
 
 std::string PagesText() {
     const char* dir = std::getenv("YVE_BENCH_DIR");

@@ -2,23 +2,16 @@
 // load per byte, in a proportional and in a monospaced font.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <cstdlib>
 #include <random>
 #include <string>
 
+#include "BenchSupport.h"
 #include "platform/Canvas.h"
 
 namespace {
 
-void NeedGuiApp() {
-    static int argc = 1;
-    static char name[] = "yve_bench";
-    static char* argv[] = {name, nullptr};
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication app(argc, argv);
-}
+using yve::bench::NeedGuiApp;
 
 // 1 MiB of Windows-1251 letters, blanks, digits and punctuation, no line end.
 const std::string& MixedLine() {
