@@ -68,10 +68,14 @@ TPoint CharOffset(const TTagShop& tags) {
 
 TRect EmptyCell(TPoint p) { return {p.X, p.Y, p.X, p.Y}; }
 
-std::int32_t Distance2(const TRect& c, TPoint target) {
-    const std::int64_t dx = std::int64_t(c.Left) + c.Right - 2 * std::int64_t(target.X);
-    const std::int64_t dy = std::int64_t(c.Top) + c.Bottom - 2 * std::int64_t(target.Y);
-    return std::int32_t(std::min<std::int64_t>(dx * dx + dy * dy, INT32_MAX));
+// The squared distance between doubled coordinates, so that cell centres stay whole.
+// Points are kept within 2^29 pixels of the origin, so the sum cannot overflow.
+std::uint64_t Distance2(const TRect& c, TPoint target) {
+    static constexpr std::int64_t kFar = std::int64_t(1) << 29;
+    auto near = [](std::int64_t v) { return std::clamp(v, -kFar, kFar); };
+    const std::int64_t dx = near(c.Left) + near(c.Right) - 2 * near(target.X);
+    const std::int64_t dy = near(c.Top) + near(c.Bottom) - 2 * near(target.Y);
+    return std::uint64_t(dx * dx) + std::uint64_t(dy * dy);
 }
 
 // The advance shared by all 256 bytes of a table, 0 when they differ. Tables belong to
@@ -171,11 +175,11 @@ bool TStrOne::NearestChar(TTagShop& tags, TPoint origin, TPoint target, char dir
                           int& column, TRect& cell) const {
     bool found = false;
     TRect prev = EmptyCell({origin.X + X, origin.Y + Y});
-    std::int32_t best = 0;
+    std::uint64_t best = 0;
     const std::int64_t tx = 2 * std::int64_t(target.X), ty = 2 * std::int64_t(target.Y);
     for (int i = 1;; ++i) {
         const TRect c = CharOut(tags, i, false, prev);
-        const std::int32_t d = Distance2(c, target);
+        const std::uint64_t d = Distance2(c, target);
         if (i == 1)
             best = d;
         else if (d > best)

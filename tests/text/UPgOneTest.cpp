@@ -30,6 +30,10 @@ protected:
 
 }  // namespace
 
+// A text of a million pages keeps a million closed pages: each is its counts, its
+// cursor over the mapping and two pointers.
+static_assert(sizeof(TPgOne) <= 10 * sizeof(void*));
+
 TEST_F(PgOneTest, ClosedPageReadsItsLinesFromTheBytes) {
     Closed("ab\r\n\r\nlast", 3);
     EXPECT_EQ(page.GetNextStr(), "ab");
