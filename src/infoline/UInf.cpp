@@ -20,6 +20,7 @@ const char* const kInfFileName = "FldLst.txt";
 constexpr int kRowValues = 18;
 constexpr int kRequiredValues = 15;  // the three trailing numbers may be left out
 const char* const kError = "ERROR";
+constexpr std::int32_t kMaxCells = 1000;  // no line is wider; a typo must not cost gigabytes
 
 const char* const kColumnNames[kRowValues + 1] = {
     "",   "ID", "Act", "Viz", "Z",  "Log", "Pos",    "Len",     "ColorBk", "Color2",
@@ -58,8 +59,8 @@ int ParseRow(std::string_view line, TInfField& f) {
     if (!number(4, z) || z < 0 || z > 255) return 4;
     f.Z = std::uint8_t(z);
     f.Log = v[5] == "1";
-    if (!number(6, f.Pos)) return 6;
-    if (!number(7, f.Len)) return 7;
+    if (!number(6, f.Pos) || f.Pos < 0 || f.Pos > kMaxCells) return 6;
+    if (!number(7, f.Len) || f.Len < 0 || f.Len > kMaxCells) return 7;
     f.ColorBk = ColorByName(v[8]);
     f.Color2 = ColorByName(v[9]);
     if (!number(10, f.LD) || f.LD < 0) return 10;

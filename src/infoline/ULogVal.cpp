@@ -22,9 +22,7 @@ TLogValue TLog::MakeValue(std::string_view data) const {
     } else if (Code == 'S') {
         v.Copy = std::make_shared<const std::string>(data);
     } else if (DataLen >= 5) {
-        std::string bytes(data.substr(0, std::size_t(DataLen)));
-        bytes.resize(std::size_t(DataLen), '\0');
-        v.Copy = std::make_shared<const std::string>(std::move(bytes));
+        v.Copy = std::make_shared<const std::string>(data.substr(0, std::size_t(DataLen)));
     }
     return v;
 }

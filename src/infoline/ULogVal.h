@@ -37,8 +37,9 @@ public:
 
     // Starts empty with the given data code, timer client and data length.
     void Setup(char code, int client, std::int32_t dataLen);
-    // The stored form of the data: text for code 'S', bytes otherwise. Data shorter than
-    // the data length reads as zero bytes beyond its end.
+    // The stored form of the data: text for code 'S', bytes otherwise. Inline data shorter
+    // than the data length reads as zero bytes beyond its end; a separate copy holds at
+    // most the data length, never more than it was given.
     TLogValue MakeValue(std::string_view data) const;
     void Push(TLogValue value, std::uint32_t stamp);
     void AddNow(std::string_view data);

@@ -126,6 +126,7 @@ TEST_F(InfTest, MalformedRowsAreReportedByLineAndSkipped) {
         "|B7|1|1|0|0|1|2|clRed|clBlack|0|1|L| |%d|c|0|0|0\r\n",   // empty FD
         "|B8|1|1|0|0|1|2|clRed|clBlack|-1|1|L|C|%d|c|0|0|0\r\n",  // negative length
         "|B9|1|1|0|0|1|2|clRed|clBlack|0|1|L|C|%d|c|0|0|99999999999\r\n",
+        "|BA|1|1|0|0|1|5000|clRed|clBlack|0|1|L|C|%d|c|0|0|0\r\n",  // wider than any line
     };
     std::string rows = good + "\r\n   \r\n";
     for (const auto& b : bad) rows += b;
@@ -146,7 +147,7 @@ TEST_F(InfTest, MalformedRowsAreReportedByLineAndSkipped) {
 
     const auto texts = Recorder().Texts();
     ASSERT_EQ(texts.size(), std::size(bad));
-    const int badColumn[] = {14, 6, 1, 1, 4, 12, 13, 10, 18};
+    const int badColumn[] = {14, 6, 1, 1, 4, 12, 13, 10, 18, 7};
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string where = "строка "_w + std::to_string(10 + i) + ": ошибка в значении "_w +
                                   std::to_string(badColumn[i]);
