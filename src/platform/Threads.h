@@ -65,8 +65,9 @@ public:
     bool Suspended() const;
 
     // Asks Execute to end. From then on no call of this thread runs on the main thread:
-    // a call still waiting is dropped and the worker released from the wait; a worker
-    // that is suspended goes on so that it can end.
+    // a call still waiting is dropped and the worker released from the wait (a call the
+    // main thread has begun finishes there, but the worker no longer waits for it); a
+    // worker that is suspended goes on so that it can end.
     void Terminate();
     bool Terminated() const;
 
