@@ -9,7 +9,10 @@
 #include <QPaintEvent>
 #include <QResizeEvent>
 
+#include "config/UPref.h"
 #include "config/USaver.h"
+#include "editor/UEd.h"
+#include "infoline/UInf.h"
 #include "diagnostics/ULog.h"
 #include "fontdialog/UFntDlg.h"
 #include "navigation/USearchForm.h"
@@ -52,6 +55,10 @@ void TInfLabel::resizeEvent(QResizeEvent*) {
     Surface.Canvas.FillRect(Surface.Canvas.ClipRect());
 }
 
+void TInfLabel::mousePressEvent(QMouseEvent* event) {
+    if (EdForm) EdForm->LInfMouseDown(int(event->position().x()), int(event->position().y()));
+}
+
 void TInfLabel::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.drawImage(event->rect(), Surface.Image(), event->rect());
@@ -69,10 +76,14 @@ TEdForm::TEdForm() {
     PInf->setAutoFillBackground(true);
     LInf = new TInfLabel(PInf);
     ComboBox1 = new QComboBox(PInf);
-    ComboBox1->setGeometry(456, 0, 137, PanelHeight);
+    ComboBox1->setGeometry(456, 0, 137, kPanelHeight);
     ComboBox1->setMaxVisibleItems(10);
     ComboBox1->setVisible(false);
 
+    formFont_.SetName("Courier New Cyr");
+    formFont_.SetCharset(OEM_CHARSET);
+    formFont_.SetHeight(-13);
+    formFont_.SetPitch(fpFixed);
     BuildMenu();
     FormResize();
 }
@@ -184,7 +195,10 @@ void TEdForm::MTestClick() {
 
 void TEdForm::MReadOnlyClick() {
     // The check mark shows "protected": unchecking it allows editing, and back.
-    QueueCommand(MReadOnly->isChecked() ? '=' : '+');
+    if (Ed)
+        QueueCommand(Ed->IsProtectedQuiet() ? '+' : '=');
+    else
+        QueueCommand(MReadOnly->isChecked() ? '=' : '+');
 }
 
 void TEdForm::MCodeClick(const std::string& page) {
@@ -202,8 +216,32 @@ void TEdForm::SetReadOnlyCheck(bool protectedText) { MReadOnly->setChecked(prote
 
 void TEdForm::SetDosWinCaption(const std::string& name) { MDosWin->setTitle(Q(name)); }
 
+TCanvas* TEdForm::InfCanvas() { return &LInf->Surface.Canvas; }
+
+std::uintptr_t TEdForm::InfWindow() const { return reinterpret_cast<std::uintptr_t>(LInf); }
+
+void TEdForm::SetCaption(const std::string& caption) { setWindowTitle(Q(caption)); }
+
+void TEdForm::LInfMouseDown(int x, int y) {
+    InfPressed = true;
+    ComboBox1->setVisible(false);
+    if (!Ed || !Ed->Inf) return;
+    Ed->Inf->DrawChanged();
+    const TInfField* field = Ed->Inf->FieldAt(x, y);
+    if (!field) return;
+    if (field->ID == "Cd") {
+        const std::string shown = Ed->Inf->FieldText(*field);
+        const std::string now = shown.substr(0, shown.find_last_not_of(' ') + 1);
+        QueueParam(now == "DOS" ? "WIN" : now == "WIN" ? "KOI" : now == "KOI" ? "DOS" : "");
+        QueueCommand('$');
+    } else if (field->ID == "RW") {
+        QueueCommand(Ed->IsProtectedQuiet() ? '+' : '=');
+    }
+    Tras(qbKbMouse, "PF.ID = " + field->ID);
+}
+
 TRect TEdForm::TextRect() const {
-    return TRect{0, 0, width() - 1, height() - 1 - PanelHeight};
+    return TRect{0, 0, width() - 1, height() - 1 - kPanelHeight};
 }
 
 void TEdForm::FormResize() {
@@ -212,9 +250,13 @@ void TEdForm::FormResize() {
         Surface.Canvas.Brush = TBrush{};
         Surface.Canvas.Brush.Color = kWindowColor;
         Surface.Canvas.FillRect(Surface.Canvas.ClipRect());
+        if (Ed && Ed->Framer) {
+            Ed->Resize();
+            Ed->Paint();
+        }
     }
-    PInf->setGeometry(0, height() - PanelHeight, width(), PanelHeight);
-    LInf->setGeometry(1, 1, PInf->width() - 2, PanelHeight - 2);
+    PInf->setGeometry(0, height() - kPanelHeight, width(), kPanelHeight);
+    LInf->setGeometry(1, 1, PInf->width() - 2, kPanelHeight - 2);
 }
 
 void TEdForm::FormClose() {
@@ -255,15 +297,22 @@ void CreateForms() {
 void StartUp() {
     TimerStartUp();
     YVE = std::make_unique<TYVE>();
-    // The editor's construction: the configuration and the trace flags come first.
-    Saver.ReadIni();
-    LoadTras();
+    Ed = new TEd(EdForm);
+    EdForm->CommandSink = [](std::uint8_t c) { Ed->Mon->PutCommand(c); };
+    EdForm->ParamSink = [](const std::string& p) { Ed->Mon->PutParam(p); };
+    EdForm->RunQueueSink = [] { Ed->RunQueue(); };
+    EdForm->SavePreferences = [] {
+        if (Ed->Pref) Ed->Pref->Save();
+    };
+    Ed->Construct();
     Tras(qbTRAS, "ПОЕХАЛИ!!!"_w);
 }
 
 void DestroyForms() {
+    if (EdForm) EdForm->FormClose();
+    delete Ed;
+    Ed = nullptr;
     if (EdForm) {
-        EdForm->FormClose();
         delete EdForm;  // the two dialogs are its children
     }
     EdForm = nullptr;

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/Canvas.h"
+#include "editor/UEdWindow.h"
+#include "platform/Font.h"
 #include "platform/Geometry.h"
 #include "text/UCoder.h"
 
@@ -38,9 +40,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 };
 
-class TEdForm : public QWidget {
+class TEdForm : public QWidget, public TEdWindow {
     Q_OBJECT
 public:
     TEdForm();
@@ -88,7 +91,7 @@ public:
     QAction* MISO = nullptr;
     QAction* MSearch = nullptr;
 
-    static constexpr int PanelHeight = 22;
+    static constexpr int kPanelHeight = 22;
 
     // The client area: the editor draws here, the window shows it.
     TSurface Surface;
@@ -123,14 +126,29 @@ public:
 
     // Shows the popup menu at a client point.
     void ShowPopup(int x, int y);
-    void SetReadOnlyCheck(bool protectedText);
-    void SetDosWinCaption(const std::string& name);
+    void SetReadOnlyCheck(bool protectedText) override;
+    void SetDosWinCaption(const std::string& name) override;
 
     // The client rectangle left for the text (above the panel).
     TRect TextRect() const;
 
     void FormResize();
     void FormClose();
+    // A press on the information line: the code page and mode fields switch.
+    void LInfMouseDown(int x, int y);
+
+    // TEdWindow
+    TSurface& ClientSurface() override { return Surface; }
+    int ClientWidth() const override { return width(); }
+    int ClientHeight() const override { return height(); }
+    int PanelHeight() const override { return kPanelHeight; }
+    TPoint WindowSize() const override { return {width(), height()}; }
+    void ResizeWindow(int w, int h) override { resize(w, h); }
+    TCanvas* InfCanvas() override;
+    std::uintptr_t InfWindow() const override;
+    TFont& FormFont() override { return formFont_; }
+    void SetCaption(const std::string& caption) override;
+    void CloseWindow() override { close(); }
     bool Closed() const { return closed_; }
 
 protected:
@@ -142,6 +160,7 @@ protected:
 private:
     void BuildMenu();
     bool closed_ = false;
+    TFont formFont_;
 };
 
 extern TEdForm* EdForm;

@@ -134,3 +134,21 @@ TDiskFreeFn SetDiskFreeFn(TDiskFreeFn fn) {
 }
 
 }  // namespace yve
+
+namespace yve {
+
+std::int64_t FileSize(const std::string& winName) {
+    struct stat st;
+    if (winName.empty() || ::stat(SysName(winName).c_str(), &st) != 0) return -1;
+    return std::int64_t(st.st_size);
+}
+
+bool FileIsWritable(const std::string& winName) {
+    return !winName.empty() && ::access(SysName(winName).c_str(), R_OK | W_OK) == 0;
+}
+
+bool FileIsReadable(const std::string& winName) {
+    return !winName.empty() && ::access(SysName(winName).c_str(), R_OK) == 0;
+}
+
+}  // namespace yve

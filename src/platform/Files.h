@@ -49,3 +49,11 @@ using TDiskFreeFn = std::int64_t (*)(const std::string& dirWin);
 TDiskFreeFn SetDiskFreeFn(TDiskFreeFn fn);
 
 }  // namespace yve
+
+namespace yve {
+// The size of a file in bytes, or -1 when it cannot be read.
+std::int64_t FileSize(const std::string& winName);
+// Whether this user may open the file for reading and writing, or for reading.
+bool FileIsWritable(const std::string& winName);
+bool FileIsReadable(const std::string& winName);
+}  // namespace yve

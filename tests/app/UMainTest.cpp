@@ -38,7 +38,7 @@ protected:
 TEST_F(MainFormTest, WindowLayoutAndPopupMenu) {
     EXPECT_EQ(EdForm->windowTitle().toStdString(), "yve");
     EXPECT_EQ(EdForm->width(), 602);
-    EXPECT_EQ(EdForm->PInf->height(), TEdForm::PanelHeight);
+    EXPECT_EQ(EdForm->PInf->height(), TEdForm::kPanelHeight);
     EXPECT_EQ(EdForm->PInf->y() + EdForm->PInf->height(), EdForm->height());
     EXPECT_EQ(Utf8ToWin(EdForm->LInf->toolTip().toStdString()), "СТРОКА - ИНФОРМАТОР"_w);
     EXPECT_FALSE(EdForm->ComboBox1->isVisible());
@@ -100,8 +100,8 @@ TEST_F(MainFormTest, ResizeBeforeTheEditorOnlyMovesThePanel) {
     EdForm->FormResize();
     EXPECT_EQ(EdForm->PInf->width(), 300);
     EXPECT_EQ(EdForm->LInf->width(), 298);
-    EXPECT_EQ(EdForm->PInf->y(), 200 - TEdForm::PanelHeight);
-    EXPECT_EQ(EdForm->TextRect(), (TRect{0, 0, 299, 199 - TEdForm::PanelHeight}));
+    EXPECT_EQ(EdForm->PInf->y(), 200 - TEdForm::kPanelHeight);
+    EXPECT_EQ(EdForm->TextRect(), (TRect{0, 0, 299, 199 - TEdForm::kPanelHeight}));
 }
 
 TEST_F(MainFormTest, TheWindowShowsWhatIsDrawnOnItsSurfaces) {

@@ -28,7 +28,7 @@ pid=$!
 answered=0
 for _ in $(seq 300); do
   kill -0 "$pid" 2>/dev/null || fail "yve ended early: $(cat "$work/out.log")"
-  for w in $(xdotool search --name 'Напоминание' 2>/dev/null); do
+  for w in $(xdotool search --name 'Напоминание|Трассировка' 2>/dev/null); do
     xdotool windowfocus --sync "$w" key Return 2>/dev/null && answered=$((answered + 1))
     sleep 0.3
   done

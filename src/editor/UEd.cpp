@@ -1,0 +1,528 @@
+#include "editor/UEd.h"
+
+#include <algorithm>
+
+#include "config/UPref.h"
+#include "config/USaver.h"
+#include "diagnostics/ULog.h"
+#include "editor/UCaret.h"
+#include "editor/UEdWindow.h"
+#include "editor/UFramer.h"
+#include "editor/UMarker.h"
+#include "infoline/UInf.h"
+#include "navigation/UDir.h"
+#include "navigation/UFiler.h"
+#include "platform/AnsiText.h"
+#include "platform/Files.h"
+#include "text/UPager.h"
+#include "text/UTxtShop.h"
+#include "text/YVFile.h"
+#include "util/StrUtil.h"
+#include "util/yvTimer.h"
+
+namespace yve {
+
+TEd* Ed = nullptr;
+
+namespace {
+
+bool Bit(std::uint8_t mode, int n) { return (mode >> n) & 1; }
+
+std::string UpperAsciiOf(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+// The extension of a name's file-name part, from its last "." on.
+std::string ExtOf(const std::string& name) {
+    const std::string file = ExtractFileName(name);
+    const auto dot = file.rfind('.');
+    return dot == std::string::npos ? std::string() : file.substr(dot);
+}
+
+}  // namespace
+
+char ModeLetter(std::uint8_t mode) {
+    if (Bit(mode, mbWriteProtected)) return 'x';
+    if (Bit(mode, mbCarried5) && Bit(mode, mbEdit) && Bit(mode, mbCarried7)) return '$';
+    if (Bit(mode, mbCarried5) && Bit(mode, mbEdit)) return '@';
+    if (Bit(mode, mbCarried5)) return '#';
+    if (Bit(mode, mbEdit) && Bit(mode, mbCarried7)) return '*';
+    if (Bit(mode, mbEdit)) return '+';
+    return '=';
+}
+
+std::uint8_t ModeFromLetter(char letter) {
+    switch (letter) {
+    case '+': return 1u << mbEdit;
+    case '@': return (1u << mbCarried5) | (1u << mbEdit);
+    case 'x': return 1u << mbWriteProtected;
+    case '#': return 1u << mbCarried5;
+    case '$': return (1u << mbCarried5) | (1u << mbEdit) | (1u << mbCarried7);
+    case '*': return (1u << mbEdit) | (1u << mbCarried7);
+    default: return 0;
+    }
+}
+
+TEd::TEd(TEdWindow* form) : Form(form) {}
+
+TEd::~TEd() {
+    if (TraceTarget() == Inf.get()) SetTraceTarget(nullptr);
+    // Pages point into the file view: they go before the view does.
+    if (Pager) Pager->Clear();
+    if (TxtShop) TxtShop->Clear();
+    if (Ed == this) Ed = nullptr;
+}
+
+void TEd::Construct() {
+    if (Ready == ReadyMark) return;
+    // The configuration and the trace flags come before any other data file.
+    Saver.ReadIni();
+    LoadTras();
+    NameColumn = 59;
+    BgColor = 0xFFFF00;
+    Buffer.SetSize(Form->ClientWidth(), Form->ClientHeight());
+    StartTime = Clock();
+
+    Marker = std::make_unique<TMarker>(this);
+    Inf = std::make_unique<TInf>();
+    Inf->InitInf(Form->InfCanvas(), Form->InfWindow());
+    Inf->LoadInf();
+
+    Pref = std::make_unique<TPref>(&Form->FormFont());
+    Pref->Load();
+
+    CoderObj = std::make_unique<TCoder>(this);
+    TagShops[0] = std::make_unique<TTagShop>(this);
+    for (int i = 1; i < 3; ++i) {
+        TagShops[i] = std::make_unique<TTagShop>(this);
+        TagShops[i]->Font = TagShops[0]->Font;
+    }
+
+    Framer = std::make_unique<TFramer>(
+        this, TRect{0, 0, Form->ClientWidth() - 1, Form->ClientHeight() - 1 - Form->PanelHeight()});
+    TxtShop = std::make_unique<TTxtShop>();
+    Pager = std::make_unique<TPager>();
+
+    Mon = std::make_unique<TMonLog>(this);
+    Mon->ReadMode = kModeCommand;
+    Mon->WriteMode = kModeCommand;
+    MacroRec = false;
+
+    Filer = std::make_unique<TFiler>(this);
+    Caret = std::make_unique<TCaret>(this);
+
+    const std::string start = Filer->CurFileName();
+    Tras(qbFiler, "Start with file <" + start + ">");
+    OpenFile(start, 0);
+    if (!Filer->CurFileName().empty()) Ready = ReadyMark;
+}
+
+// ---------------------------------------------------------------------------------------
+// Command execution
+
+void TEd::RunQueue() {
+    // A modal box inside a command keeps the timer running; the queue is not run again
+    // underneath it.
+    if (running_ || !Mon || Mon->CountEntry) return;
+    running_ = true;
+    while (Mon->HasData() && !Mon->CountEntry) DoCom(Mon->Take());
+    running_ = false;
+}
+
+void TEd::DoCom(std::uint8_t b) {
+    if (b == std::uint8_t(ESwitch)) {
+        if (Mon->HasData()) {
+            Mon->ReadMode = char(Mon->Take());
+            if (Mon->ReadMode == kModeParam) Param.clear();
+        } else {
+            Warn("DoCom ESwitch нет продолжения "_w);
+        }
+        return;
+    }
+    ++RepeatCount;
+    while (RepeatCount != 0) {
+        switch (Mon->ReadMode) {
+        case kModeChar:
+            // Typing overwrites in place once editing is allowed.
+            if (!IsProtected()) {
+            }
+            break;
+        case kModeParam:
+            Param += char(b);
+            break;
+        case kModeCommand:
+            switch (b) {
+            case '$': DisplayTags().SetCode(Param, true); break;
+            case '+': AllowEditing(); break;
+            case '=': Protect(); break;
+            case '?':
+                if (Bit(Mode, mbEdit))
+                    Protect();
+                else
+                    AllowEditing();
+                break;
+            case ':': {
+                int n = 0;
+                TryStrToIntTrim(Param, n);
+                RepeatCount = n;  // the loop's own decrement leaves n - 1 for the next byte
+                --RepeatCount;
+                return;
+            }
+            case '<':
+            case 'x':
+            case 'i':
+                IsProtected();
+                break;
+            case 'F':
+                if (Param == "LogMon") Mon->SaveMonLog();
+                break;
+            case 'M':
+                if (MacroRec)
+                    Mon->StopRecording();
+                else
+                    Mon->Play();
+                break;
+            case 'm':
+                Tras(qbMacro, "Начали МАКРОКОМАНДУ!"_w);
+                MacroRec = true;
+                break;
+            case 168: ShowF6(); break;
+            case 218:
+                ++NVizCount;
+                Paint();
+                break;
+            default:
+                break;  // unknown bytes, and operations that come with later steps
+            }
+            break;
+        default:
+            break;
+        }
+        --RepeatCount;
+    }
+}
+
+bool TEd::IsProtected() {
+    if (Bit(Mode, mbEdit)) return false;
+    Warn("ТЕКСТ ЗАКРЫТ ОТ ИЗМЕНЕНИЙ!\nЧТОБЫ РАЗРЕШИТЬ РЕДАКТИРОВАНИЕ\nНАЖМИТЕ КНОПКУ F3"_w);
+    return true;
+}
+
+void TEd::AllowEditing() {
+    if (Bit(Mode, mbWriteProtected)) {
+        Warn("Запрещено снимать защиту файла от записи"_w);
+        return;
+    }
+    Mode |= std::uint8_t(1u << mbEdit);
+    ShowMode();
+}
+
+void TEd::Protect() {
+    Mode &= std::uint8_t(~(1u << mbEdit));
+    ShowMode();
+}
+
+void TEd::ShowMode() {
+    if (Inf) Inf->SetFieldText("RW", std::string(1, ModeLetter(Mode)));
+    Form->SetReadOnlyCheck(!Bit(Mode, mbEdit));
+    BgColor = Bit(Mode, mbEdit) ? Pref->Plain.RWBkColor : Pref->Plain.ROnlyBkColor;
+    Paint();
+}
+
+void TEd::ShowF6() {
+    TPgOne* page = Pager->Active();
+    if (!page) return;
+    if (!page->Opened()) page->Open();
+    if (TStrOne* line = page->StrOne(Caret->LineInPage)) Warn(line->Marks + "\n" + line->Text);
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening and showing
+
+void TEd::OpenFile(const std::string& nameIn, int openMode) {
+    std::string name = ExpandName(nameIn);
+    if (name.empty() || name.back() == '/') name = ExtractFilePath(name) + kMicrosDir;
+    const std::string dirOfName = ExtractFilePath(name);
+    if (UpperAsciiOf(ExtractFileName(name)) == "MICROS.DIR") {
+        name = dirOfName + kMicrosDir;
+        CreateMicrosDir(name);
+    }
+    const bool exists = FileExists(name);
+    if (!exists) {
+        if (openMode == 2)
+            Warn("Ed.EscFile To Файл \""_w + name + "\" не найден. ПРОГРАММУ НАДО ДОПИСАТЬ!"_w);
+        else
+            Tras(qbFiler, "Файл \""_w + name + "\" не существует"_w);
+    }
+    if (name.size() < 5 || name.substr(name.size() - 5) != "$Code") {
+        if (openMode == 0 && !exists) {
+            Warn("Ed.EnterLastFile файл \""_w + name + "\" не найден. НАДО ДОПИСАТЬ ПРОГРАММУ!"_w);
+            ShowEmpty();
+            return;
+        }
+        if (openMode == 1 && !exists) {
+            Tras(qbFiler, "Enter: файла \""_w + name + "\" НЕТ!"_w);
+            return;
+        }
+        if (!FileIsWritable(name)) {
+            if (!FileIsReadable(name)) {
+                Warn("Нету файла "_w + name);
+                ShowEmpty();
+                return;
+            }
+            Tras(qbWarn, "ReadOnly " + name);
+        }
+    }
+    ShowFile(name);
+}
+
+void TEd::ShowEmpty() {
+    Pager->Clear();
+    TxtShop->Clear();
+    Filer->ReadMap().Close();
+    Caret->Forget();
+    ClearBuffer();
+    WindowCanvas().CopyRect(TRect{0, 0, Buffer.Width(), Buffer.Height()}, Buffer.Canvas,
+                            TRect{0, 0, Buffer.Width(), Buffer.Height()});
+}
+
+void TEd::ShowFile(const std::string& name) {
+    Pager->Building = true;
+    // No page may outlive the view it reads: drop them before the view is replaced.
+    Pager->Clear();
+    TxtShop->Clear();
+    Caret->Forget();
+    TFileMap& map = Filer->ReadMap();
+    map.Open(name, 'R');
+    if (map.ErrCode() == 0) {
+        TxtShop->SetText(map.View(), map.Size());
+        TxtShop->Analyze();
+    } else {
+        map.Close();
+        // An empty file is a text with no lines, not an error.
+        if (FileSize(name) != 0) Warn(" 12345// Error");
+    }
+
+    CurDir = ExtractFilePath(name);
+    if (!CurDir.empty() && !SetCurrentDir(CurDir)) {
+        Warn("НЕ удалось установить каталог "_w + CurDir);
+        Pager->Building = false;
+        return;
+    }
+    ListingMode = UpperAsciiOf(ExtOf(name)).find("DIR") != std::string::npos;
+
+    RefreshPlain();
+    DisplayTags().ResetFromPlain();
+    --NVizCount;
+
+    const std::string page = TxtShop->Analizer.IsDos() ? "DOS" : TxtShop->Analizer.IsKoi() ? "KOI" : "WIN";
+    DisplayTags().SetCode(page, false);
+    SetPg();
+
+    if (ListingMode && Pager->Count() > 0) {
+        const std::string first = Pager->Page(1)->GetStr(1);
+        const auto k = first.find('!');
+        if (k != std::string::npos) {
+            const auto next = first.find('!', k + 1);
+            if (next != std::string::npos && next - k == 5) NameColumn = std::int32_t(k + 1);
+        }
+    }
+    EditCount = 0;
+    NVizCount = 1;
+    RestoreLastPos();
+}
+
+void TEd::SetPg() {
+    Pager->Building = true;
+    ResetDisplayTags();
+    Pager->Cut(this, *TxtShop, DisplayTags(), Framer->TextArea);
+    Pager->Building = false;
+}
+
+void TEd::RefreshPlain() { Framer->RefreshPlain(*Pref); }
+
+void TEd::ResetDisplayTags() {
+    TTagShop& d = DisplayTags();
+    // The code page is the display state's own choice; everything else starts afresh
+    // from the page defaults.
+    const std::string code = d.Font.CodeName;
+    const bool wide = d.Font.Wide;
+    const std::uint8_t charset = d.Font.Charset;
+    d.Font = BaseTags().Font;
+    if (const TFont* plain = PlainFont()) d.FontToRec(*plain);
+    d.Font.CodeName = code;
+    d.Font.Wide = wide;
+    d.Font.Charset = charset;
+    d.Align = 0;
+    d.Off1 = d.Off2 = TPoint{};
+    d.DC = &WindowCanvas();
+    d.ApplyFont();
+}
+
+bool TEd::FrameRefresh2() const { return Framer && Framer->Refresh2; }
+
+const TFont* TEd::PlainFont() { return Pref ? Pref->Plain.Font : nullptr; }
+
+TPoint TEd::PageOrigin() const { return Framer ? Framer->DrawPoint() : TPoint{}; }
+
+TCanvas& TEd::WindowCanvas() { return Form->ClientSurface().Canvas; }
+
+TPoint TEd::FrameSize() const { return Framer->FrameSize(); }
+
+void TEd::RestoreLastPos() {
+    const TLastPos pos = Filer->LastPos();
+    Mode = pos.Mode;
+    Caret->Line = std::max(1, pos.IStr);
+    Caret->Column = std::max(1, pos.JPos);
+    Tras(qbFiler, "Вернули LastPos="_w + IntToDec(pos.IStr) + "," + IntToDec(pos.JPos));
+
+    const TPoint frame = FrameSize();
+    if ((pos.Frame.X != frame.X || pos.Frame.Y != frame.Y) && pos.Frame.X > 0 && pos.Frame.Y > 0) {
+        const TPoint win = Form->WindowSize();
+        Form->ResizeWindow(win.X - Form->ClientWidth() + pos.Frame.X + 1,
+                           win.Y - Form->ClientHeight() + Form->PanelHeight() + pos.Frame.Y + 1);
+    }
+    Framer->ScrollX = pos.furnax.X;
+    Framer->ScrollY = pos.furnax.Y;
+
+    if (Pager->Count() > 0) {
+        Caret->Line = std::min(Caret->Line, std::max(1, Pager->TotalStr));
+        Pager->SetPgByStr(Caret->Line);
+        Caret->Page = Pager->ActivePage;
+        Caret->LineInPage = Caret->Line - Pager->ActiveFirstStr + 1;
+    }
+    if (Inf) Inf->SetFieldInt("XY", MakeLong(Caret->Column, Caret->Line));
+    DrawPages();
+    Tras(qbFiler, "Ed.ShowPages - Done");
+    if (Pager->Count() > 0) Caret->CaretSetCurPoint();
+    if (Inf) Inf->SetFieldInt("NS", Pager->TotalStr);
+    ShowMode();
+    if (Inf) Inf->DrawChanged();
+}
+
+void TEd::ClearBuffer() {
+    TCanvas& c = Buffer.Canvas;
+    const TBrush saved = c.Brush;
+    c.Brush = TBrush{};
+    c.Brush.Color = BgColor;
+    c.FillRect(c.ClipRect());
+    c.Brush = saved;
+}
+
+void TEd::DrawOnePage(TPgOne& page) {
+    if (!page.Opened()) page.Open();
+    if (NVizCount > page.NViz() || page.QLite()) {
+        page.Draw();
+        page.SetNViz(NVizCount);
+    }
+    const TPoint at = Framer->DrawPoint();
+    TBitmap* bmp = page.Bmp();
+    const int w = bmp ? bmp->Width() : 0;
+    const int h = bmp ? bmp->Height() : 0;
+    if (bmp) Buffer.Canvas.CopyRect(TRect{at.X, at.Y, at.X + w, at.Y + h}, bmp->Canvas, TRect{0, 0, w, h});
+    const TRect screen{at.X, at.Y, at.X + w, at.Y + h};
+    page.SetScreenRect(screen);
+    FrameOutsideColor(TRect{screen.Left, screen.Top, screen.Right - 1, screen.Bottom - 1}, &Buffer.Canvas,
+                      0xFF0000);
+}
+
+void TEd::DrawPages() {
+    if (!Pager || Pager->Count() == 0) return;
+    TPgOne* current = Pager->Active();
+    if (!current) return;
+    ClearBuffer();
+    Framer->SavedX = Framer->ScrollX;
+    Framer->SavedY = Framer->ScrollY;
+    Framer->ResetOrigin();
+    DrawOnePage(*current);
+
+    TPgOne* last = current;
+    for (std::int32_t i = Pager->ActivePage - 1; last->ScreenRect().Top >= 0 && i > 0; --i) {
+        TPgOne* page = Pager->Page(i);
+        if (!page->Opened()) page->Open();
+        Framer->OriginY -= page->PixHeight();
+        DrawOnePage(*page);
+        last = page;
+    }
+    Framer->ResetOrigin();
+    last = current;
+    for (std::int32_t j = Pager->ActivePage + 1;
+         FrameSize().Y >= last->ScreenRect().Bottom && j <= Pager->Count(); ++j) {
+        Framer->OriginY += last->PixHeight();
+        TPgOne* page = Pager->Page(j);
+        DrawOnePage(*page);
+        last = page;
+    }
+    Framer->ResetOrigin();
+    Caret->Hide();
+    WindowCanvas().CopyRect(TRect{0, 0, Buffer.Width(), Buffer.Height()}, Buffer.Canvas,
+                            TRect{0, 0, Buffer.Width(), Buffer.Height()});
+    Caret->Forget();  // the copy replaced the inverted cell
+}
+
+void TEd::Paint() {
+    if (Ready != ReadyMark) return;
+    if (Pager->Count() == 0) {
+        ClearBuffer();
+        WindowCanvas().CopyRect(TRect{0, 0, Buffer.Width(), Buffer.Height()}, Buffer.Canvas,
+                                TRect{0, 0, Buffer.Width(), Buffer.Height()});
+    } else {
+        DrawPages();
+        Caret->PlaceOnCurrentPoint();
+    }
+    if (Inf) Inf->DrawChanged();
+}
+
+void TEd::Resize() {
+    Framer->FrameRect =
+        TRect{0, 0, Form->ClientWidth() - 1, Form->ClientHeight() - 1 - Form->PanelHeight()};
+    Buffer.SetSize(Form->ClientWidth(), Form->ClientHeight() - Form->PanelHeight());
+}
+
+void TEd::Relayout() {
+    ++NVizCount;
+    const std::int32_t line = Caret->Line;
+    SetPg();
+    if (Pager->Count() > 0) {
+        Caret->Line = std::clamp(line, 1, std::max(1, Pager->TotalStr));
+        Pager->SetPgByStr(Caret->Line);
+    }
+    Paint();
+}
+
+// ---------------------------------------------------------------------------------------
+// Hooks of the owned objects
+
+void TEd::ShowCodeName(const std::string& name) {
+    if (Inf) Inf->SetFieldText("Cd", name);
+    Form->SetDosWinCaption(name);
+}
+
+void TEd::CodeChanged() {
+    if (Ready == ReadyMark && Pager && !Pager->Building) Relayout();
+}
+
+TLastPos TEd::CurrentPos() const {
+    TLastPos pos;
+    if (Caret) {
+        pos.IStr = Caret->Line;
+        pos.JPos = Caret->Column;
+        pos.KPg = Caret->Page;
+    }
+    pos.Mode = Mode;
+    if (Framer) {
+        pos.furnax = TPoint{Framer->ScrollX, Framer->ScrollY};
+        pos.Frame = Framer->FrameSize();
+    }
+    return pos;
+}
+
+TPoint TEd::ClipSize() const {
+    return {Form->ClientWidth(), Form->ClientHeight() - Form->PanelHeight()};
+}
+
+void TEd::SetCaption(const std::string& caption) { Form->SetCaption(caption); }
+
+}  // namespace yve

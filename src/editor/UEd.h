@@ -1,0 +1,149 @@
+// The editor object: owns the whole editing machinery and is the only place where user
+// actions take effect. Every action arrives as command bytes through the queue.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "diagnostics/UMon.h"
+#include "navigation/UVFSRec.h"
+#include "platform/Canvas.h"
+#include "text/UCoder.h"
+#include "text/UPgOne.h"
+#include "text/UTagShop.h"
+
+namespace yve {
+
+class TEdWindow;
+class TInf;
+class TFiler;
+class TTxtShop;
+class TPref;
+class TPager;
+class TFramer;
+class TCaret;
+class TMarker;
+
+inline constexpr std::uint32_t ReadyMark = 0xAA55;
+
+// Mode bits.
+enum : int { mbEdit = 1, mbCarried5 = 5, mbWriteProtected = 6, mbCarried7 = 7 };
+
+// The letter that shows a mode byte, and back.
+char ModeLetter(std::uint8_t mode);
+std::uint8_t ModeFromLetter(char letter);
+
+class TEd final : public TMonOwner,
+                  public TTagShopOwner,
+                  public TCoderOwner,
+                  public TPageHost,
+                  public TFilerHost {
+public:
+    explicit TEd(TEdWindow* form);
+    ~TEd();
+    TEd(const TEd&) = delete;
+    TEd& operator=(const TEd&) = delete;
+
+    TEdWindow* Form;
+    std::unique_ptr<TInf> Inf;
+    std::unique_ptr<TFiler> Filer;
+    std::unique_ptr<TTxtShop> TxtShop;
+    std::unique_ptr<TPref> Pref;
+    std::unique_ptr<TPager> Pager;
+    std::unique_ptr<TFramer> Framer;
+    std::unique_ptr<TCaret> Caret;
+    std::unique_ptr<TMarker> Marker;
+    std::unique_ptr<TMonLog> Mon;
+    TTyper TyperObj;
+    std::array<std::unique_ptr<TTagShop>, 3> TagShops;  // base, display, scratch
+    std::unique_ptr<TCoder> CoderObj;
+    TBitmap Buffer;
+    std::uint32_t Ready = 0;
+    std::uint32_t StartTime = 0;
+    bool Leaving = false;
+    bool ListingMode = false;
+    std::int32_t NameColumn = 59;
+    std::string CurDir;
+    std::string LastName;
+    std::string LastPath;
+    std::uint8_t Mode = 0;
+    std::int32_t EditCount = 0;
+    TColor BgColor = 0xFFFF00;
+    bool PageWrap = false;
+    bool NoRepaint = false;
+    std::int32_t NVizCount = 0;
+    bool LineDirty = false;
+    std::int32_t RepeatCount = 0;
+    std::string Param;
+    std::uint16_t HeldKey = 0;
+    std::uint8_t HeldShift = 0;
+
+    // The construction steps after the configuration: everything from the marker to
+    // the start file. Split from the constructor so the stops of the data files can be
+    // reported before anything else exists.
+    void Construct();
+
+    // Command execution.
+    void RunQueue();
+    void DoCom(std::uint8_t b);
+    bool IsProtected();
+    // The same answer without the warning.
+    bool IsProtectedQuiet() const { return ((Mode >> mbEdit) & 1) == 0; }
+    void ShowMode();
+    void AllowEditing();
+    void Protect();
+
+    // Showing a file.
+    void OpenFile(const std::string& name, int openMode);
+    void ShowFile(const std::string& name);
+    void SetPg();
+    void DrawPages();
+    void Paint();
+    void ClearBuffer();
+    void RestoreLastPos();
+    void RefreshPlain();
+    void Resize();
+    // Lays the text out again for a new code page or font and redraws it.
+    void Relayout();
+    // Drops the pages and the text: the editor shows nothing until the next file.
+    void ShowEmpty();
+
+    TTagShop& BaseTags() { return *TagShops[0]; }
+    TTagShop& DisplayTagsRef() { return *TagShops[1]; }
+    TTagShop& ScratchTags() { return *TagShops[2]; }
+    TCanvas& WindowCanvas();
+    TPoint FrameSize() const;
+
+    // TTagShopOwner
+    TCanvas* FormCanvas() override { return &WindowCanvas(); }
+    TTyper& Typer() override { return TyperObj; }
+    TCoder& Coder() override { return *CoderObj; }
+    const TFont* PlainFont() override;
+    // TCoderOwner
+    void ShowCodeName(const std::string& name) override;
+    void CodeChanged() override;
+    // TPageHost
+    TTagShop& DisplayTags() override { return *TagShops[1]; }
+    void ResetDisplayTags() override;
+    bool FrameRefresh2() const override;
+    TColor FormColor() const override { return 0xFFFFFF; }
+    std::int32_t NViz() const override { return NVizCount; }
+    TCanvas* EdCanvas() override { return &WindowCanvas(); }
+    TPoint PageOrigin() const override;
+    // TFilerHost
+    TLastPos CurrentPos() const override;
+    TPoint ClipSize() const override;
+    void SetCaption(const std::string& caption) override;
+
+private:
+    void DrawOnePage(TPgOne& page);
+    void ShowF6();
+    bool running_ = false;  // RunQueue is under way
+};
+
+// The one editor of the run; nullptr until the start-up procedure creates it.
+extern TEd* Ed;
+
+}  // namespace yve
