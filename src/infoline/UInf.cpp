@@ -23,8 +23,8 @@ const char* const kError = "ERROR";
 constexpr std::int32_t kMaxCells = 1000;  // no line is wider; a typo must not cost gigabytes
 
 const char* const kColumnNames[kRowValues + 1] = {
-    "",   "ID", "Act", "Viz", "Z",  "Log", "Pos",    "Len",     "ColorBk", "Color2",
-    "LD", "ND", "CD",  "FD",  "Format", "Comment", "16", "17", "18",
+    "",   "ID", "Act", "Viz", "Z",      "Log",     "Pos", "Len", "ColorBk", "Color2",
+    "LD", "ND", "CD",  "FD",  "Format", "Comment", "N16", "N17", "N18",
 };
 
 // The values of a table row: value n is the text after the n-th "|", trimmed.
