@@ -53,6 +53,7 @@ void TInfLabel::resizeEvent(QResizeEvent*) {
     Surface.Canvas.Brush = TBrush{};
     Surface.Canvas.Brush.Color = kSilverColor;
     Surface.Canvas.FillRect(Surface.Canvas.ClipRect());
+    if (Ed && Ed->Inf) Ed->Inf->DrawAll();
 }
 
 void TInfLabel::mousePressEvent(QMouseEvent* event) {

@@ -117,6 +117,10 @@ void TEd::Construct() {
     Tras(qbFiler, "Start with file <" + start + ">");
     OpenFile(start, 0);
     if (!Filer->CurFileName().empty()) Ready = ReadyMark;
+    // Boxes shown during construction let the window resize before the editor was
+    // ready: draw everything once more now.
+    Paint();
+    Inf->DrawAll();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -520,7 +524,9 @@ TLastPos TEd::CurrentPos() const {
 }
 
 TPoint TEd::ClipSize() const {
-    return {Form->ClientWidth(), Form->ClientHeight() - Form->PanelHeight()};
+    // The size a fresh visit remembers: the frame's own, so that showing it again does
+    // not resize the window by a pixel each time.
+    return {Form->ClientWidth() - 1, Form->ClientHeight() - 1 - Form->PanelHeight()};
 }
 
 void TEd::SetCaption(const std::string& caption) { Form->SetCaption(caption); }

@@ -1,0 +1,35 @@
+#include "support/EditorHarness.h"
+
+#include "app/UMain.h"
+#include "config/USaver.h"
+#include "diagnostics/ULog.h"
+#include "editor/UEd.h"
+
+namespace yve::test {
+
+void TEditorTest::SetUp() {
+    TWorkDirTest::SetUp();
+    TrasFlags = 0;
+    CreateForms();
+}
+
+void TEditorTest::Start() {
+    StartUp();
+    started_ = true;
+}
+
+void TEditorTest::Command(std::uint8_t c, const std::string& param) {
+    if (!param.empty()) EdForm->QueueParam(param);
+    EdForm->QueueCommand(c);
+}
+
+void TEditorTest::TearDown() {
+    DestroyForms();
+    Saver.CloseOut();
+    Saver.CloseIni();
+    Saver.MainDir.clear();
+    TrasFlags = 0;
+    TWorkDirTest::TearDown();
+}
+
+}  // namespace yve::test

@@ -1,0 +1,22 @@
+// Starts the whole editor in a temporary working directory: the real forms, the real
+// start-up procedure, data files written on the first run.
+#pragma once
+
+#include <string>
+
+#include "support/TestSupport.h"
+
+namespace yve::test {
+
+class TEditorTest : public TWorkDirTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Runs the start-up procedure (yve.ini, data files, the start listing).
+    void Start();
+    // Queues a command byte (and parameter text first, when given) and runs the queue.
+    void Command(std::uint8_t c, const std::string& param = {});
+    bool started_ = false;
+};
+
+}  // namespace yve::test
