@@ -14,6 +14,7 @@
 #include "navigation/UFiler.h"
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
+#include "platform/MapGuard.h"
 #include "text/UPager.h"
 #include "text/UTxtShop.h"
 #include "text/YVFile.h"
@@ -477,6 +478,9 @@ void TEd::Paint() {
         Caret->PlaceOnCurrentPoint();
     }
     if (Inf) Inf->DrawChanged();
+    if (TakeShrunkViewNotice())
+        Warn("Файл "_w + Filer->CurFileName() +
+             " укорочен другой программой: пропавший конец текста показан нулями."_w);
 }
 
 void TEd::Resize() {

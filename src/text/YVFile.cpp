@@ -9,6 +9,7 @@
 
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
+#include "platform/MapGuard.h"
 
 namespace yve {
 
@@ -63,6 +64,7 @@ bool OpenMap(const std::string& name, char mode, TMapRec& rec) {
     if (mode == 'R') ::madvise(view, std::size_t(size), MADV_SEQUENTIAL);
     rec.View = static_cast<char*>(view);
     rec.Size = size;
+    RegisterMappedView(view, std::size_t(size));
     return true;
 }
 
@@ -73,7 +75,10 @@ bool FlushMap(const TMapRec& rec) {
 }
 
 void CloseMap(TMapRec& rec) {
-    if (rec.MapHandle != 0 && rec.View) ::munmap(rec.View, std::size_t(rec.Size));
+    if (rec.MapHandle != 0 && rec.View) {
+        UnregisterMappedView(rec.View);
+        ::munmap(rec.View, std::size_t(rec.Size));
+    }
     if (rec.FileHandle >= 0) ::close(rec.FileHandle);
     rec.FileHandle = -1;
     rec.MapHandle = 0;

@@ -18,6 +18,18 @@ void TEditorTest::Start() {
     started_ = true;
 }
 
+void TEditorTest::Restart() {
+    DestroyForms();
+    Saver.CloseOut();
+    Saver.CloseIni();
+    Saver.MainDir.clear();
+    TrasFlags = 0;
+    CreateForms();
+    StartUp();
+}
+
+void TEditorTest::Show(const std::string& name) { Ed->OpenFile(Dir.File(name), 1); }
+
 void TEditorTest::Command(std::uint8_t c, const std::string& param) {
     if (!param.empty()) EdForm->QueueParam(param);
     EdForm->QueueCommand(c);

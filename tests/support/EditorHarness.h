@@ -14,6 +14,10 @@ protected:
     void TearDown() override;
     // Runs the start-up procedure (yve.ini, data files, the start listing).
     void Start();
+    // Closes the editor as the window would and starts it again in the same directory.
+    void Restart();
+    // Shows a file of the working directory as Enter would, without the registry.
+    void Show(const std::string& name);
     // Queues a command byte (and parameter text first, when given) and runs the queue.
     void Command(std::uint8_t c, const std::string& param = {});
     bool started_ = false;
