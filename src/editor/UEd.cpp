@@ -193,6 +193,30 @@ void TEd::DoCom(std::uint8_t b) {
                 Tras(qbMacro, "Начали МАКРОКОМАНДУ!"_w);
                 MacroRec = true;
                 break;
+            case 'b': Caret->Home(); break;
+            case 'd': Caret->CurDn(); break;
+            case 'e': Caret->End(); break;
+            case 'l': Caret->Left(); break;
+            case 'r': Caret->Right(); break;
+            case 'u': Caret->CurUp(); break;
+            case 'B': Caret->GoLine(1); break;
+            case 'K': Caret->GoLine(Pager->TotalStr); break;
+            case 'D': Caret->PageStep(1); break;
+            case 'U': Caret->PageStep(-1); break;
+            case 'J': Caret->Jump(Param); break;
+            case 'A': Marker->Action(Param); break;
+            case 226:
+            case 237: {
+                // The wheel: the text moves under a caret that keeps its place.
+                const bool saved = NoRepaint;
+                NoRepaint = true;
+                if (b == 226)
+                    Caret->CurUp();
+                else
+                    Caret->CurDn();
+                NoRepaint = saved;
+                break;
+            }
             case 168: ShowF6(); break;
             case 218:
                 ++NVizCount;

@@ -92,6 +92,9 @@ public:
     // The same answer without the warning.
     bool IsProtectedQuiet() const { return ((Mode >> mbEdit) & 1) == 0; }
     void ShowMode();
+    // Finishes the caret line before the caret leaves it; edited lines are finished
+    // here once editing exists.
+    void LeaveStr() {}
     void AllowEditing();
     void Protect();
 

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/UMain.h"
+#include "editor/UCaret.h"
+#include "editor/UEd.h"
+#include "editor/UFramer.h"
+#include "platform/AnsiText.h"
+#include "support/EditorHarness.h"
+#include "support/Image.h"
+#include "text/UPager.h"
+
+using namespace yve;
+using namespace yve::test;
+
+namespace {
+
+// Line i (from 1) of the test text: (i mod 7) * 5 letters, so that lines of different
+// length follow each other; 300 lines make 14 pages of 22 lines in the default layout.
+std::string LongText(int lines = 300) {
+    std::string text;
+    for (int i = 1; i <= lines; ++i) text += std::string(std::size_t(i % 7 * 5), 'a') + "\r\n";
+    return text;
+}
+
+class TCaretTest : public TEditorTest {
+protected:
+    void Show(const std::string& text) {
+        Start();
+        WriteFileBytes(Dir.File("t.txt"), text);
+        Ed->OpenFile(Dir.File("t.txt"), 1);
+        Recorder().Clear();
+        ASSERT_GT(Ed->Pager->Count(), 0);
+    }
+    TCaret& C() { return *Ed->Caret; }
+    TFramer& F() { return *Ed->Framer; }
+    std::int32_t PageLines() { return Ed->Pager->Page(1)->NStr; }
+    void Repeat(std::uint8_t c, int n) {
+        for (int i = 0; i < n; ++i) Command(c);
+    }
+    struct TState {
+        std::int32_t Line, Column, Page, LineInPage, ScrollX, ScrollY, X;
+        TRect Rect;
+        bool operator==(const TState&) const = default;
+    };
+    TState State() {
+        return {C().Line, C().Column, C().Page, C().LineInPage, F().ScrollX, F().ScrollY, C().X, C().Rect};
+    }
+};
+
+}  // namespace
+
+TEST_F(TCaretTest, CaretInvertsItsCellOnTheWindow) {
+    Show(LongText());
+    ASSERT_TRUE(C().Shown);
+    const TRect r = C().Rect;
+    const int x = r.Left + 1, y = r.Top + 1;
+    const TColor shown = PixelAt(EdForm->Surface, x, y);
+    const TColor outside = PixelAt(EdForm->Surface, r.Right + 20, y);
+    C().Hide();
+    const TColor hidden = PixelAt(EdForm->Surface, x, y);
+    EXPECT_EQ(shown, hidden ^ 0xFFFFFFu);
+    EXPECT_EQ(outside, PixelAt(EdForm->Surface, r.Right + 20, y));
+    C().Show();
+    EXPECT_EQ(PixelAt(EdForm->Surface, x, y), shown);
+
+    // A step moves the inversion: the old cell comes back, the new one is inverted.
+    Command('r');
+    EXPECT_EQ(PixelAt(EdForm->Surface, x, y), hidden);
+    EXPECT_EQ(PixelAt(EdForm->Surface, C().Rect.Left + 1, C().Rect.Top + 1),
+              hidden ^ 0xFFFFFFu);  // a cell of the same page background, one column on
+}
+
+TEST_F(TCaretTest, RightGoesOnPastTheLineEndAndEndStandsOnePastTheLastCharacter) {
+    Show("abc\r\n" + std::string(30, 'x') + "\r\nde\r\n");
+    const TRect first = C().Rect;
+    const int w = first.Right - first.Left;
+    Repeat('r', 5);
+    EXPECT_EQ(C().Line, 1);
+    EXPECT_EQ(C().Column, 6);
+    EXPECT_EQ(C().Rect.Left, first.Left + 5 * w);
+    EXPECT_EQ(C().X, (first.Left + first.Right) / 2 + 5 * w);
+
+    Command('e');
+    EXPECT_EQ(C().Column, 4);
+    Command('b');
+    EXPECT_EQ(C().Column, 1);
+    EXPECT_EQ(C().Rect, first);
+    // The longest line of the page too: its end is one past it.
+    Command('d');
+    Command('e');
+    EXPECT_EQ(C().Line, 2);
+    EXPECT_EQ(C().Column, 31);
+    Command('l');
+    EXPECT_EQ(C().Column, 30);
+    EXPECT_TRUE(Recorder().Boxes.empty());
+}
+
+TEST_F(TCaretTest, RightScrollsTheFrameAndLeftOnColumnOneScrollsBack) {
+    Show(std::string(200, 'x') + "\r\n");
+    const TRect first = C().Rect;
+    const std::int32_t frameWidth = F().FrameSize().X;
+    const int w = first.Right - first.Left;
+    const int steps = frameWidth / w + 10;  // far enough for column 1 to leave the frame
+    Repeat('r', steps);
+    EXPECT_EQ(C().Column, steps + 1);
+    EXPECT_LT(F().ScrollX, 0);
+    EXPECT_EQ(C().Rect.Right, frameWidth + 1);
+    EXPECT_TRUE(C().Shown);
+
+    Command('b');
+    EXPECT_EQ(C().Column, 1);
+    EXPECT_EQ(C().Rect.Left, 0);  // the cell came back into the frame at its left edge
+    Command('l');
+    EXPECT_EQ(F().ScrollX, 0);
+    EXPECT_EQ(C().Rect, first);
+    EXPECT_EQ(C().X, (first.Left + first.Right) / 2);
+}
+
+TEST_F(TCaretTest, UpAndDownKeepTheColumnPositionOverShortAndLongLines) {
+    Show(std::string(20, 'x') + "\r\nab\r\n\r\n" + std::string(20, 'y') + "\r\n");
+    Repeat('r', 11);
+    const std::int32_t x = C().X;
+    for (int line = 2; line <= 4; ++line) {
+        Command('d');
+        EXPECT_EQ(C().Line, line);
+        EXPECT_EQ(C().Column, 12);
+        EXPECT_EQ(C().X, x);
+    }
+    Repeat('u', 3);
+    EXPECT_EQ(C().Line, 1);
+    EXPECT_EQ(C().Column, 12);
+    EXPECT_EQ(C().X, x);
+}
+
+TEST_F(TCaretTest, DownOnTheLastLineAndUpOnTheFirstDoNothing) {
+    Show("one\r\ntwo\r\n");
+    const TState top = State();
+    Command('u');
+    EXPECT_EQ(State(), top);
+    Command('d');
+    const TState last = State();
+    EXPECT_EQ(last.Line, 2);
+    Command('d');
+    EXPECT_EQ(State(), last);
+    EXPECT_TRUE(Recorder().Boxes.empty());
+}
+
+TEST_F(TCaretTest, UpOnLineOneScrolledDownScrollsBackToTheTop) {
+    Show(LongText());
+    F().ScrollY = -40;
+    Ed->DrawPages();
+    C().PlaceOnCurrentPoint();
+    const TRect scrolled = C().Rect;
+    Command('u');
+    EXPECT_EQ(C().Line, 1);
+    EXPECT_EQ(F().ScrollY, 0);
+    EXPECT_EQ(C().Rect.Top, scrolled.Top + 40);
+    EXPECT_TRUE(C().Shown);
+}
+
+TEST_F(TCaretTest, DownScrollsAtTheFrameBottomAndCrossesPages) {
+    Show(LongText());
+    const std::int32_t n = PageLines();
+    const std::int32_t frameHeight = F().FrameSize().Y;
+    Repeat('d', n + 5);
+    EXPECT_EQ(C().Line, n + 6);
+    EXPECT_EQ(C().Page, 2);
+    EXPECT_EQ(C().LineInPage, 6);
+    EXPECT_EQ(Ed->Pager->ActivePage, 2);
+    EXPECT_LE(C().Rect.Bottom, frameHeight);
+    EXPECT_GE(C().Rect.Top, 0);
+    // Back up over the page boundary: page 1 is current again and the caret in sight.
+    Repeat('u', 6);
+    EXPECT_EQ(C().Line, n);
+    EXPECT_EQ(C().Page, 1);
+    EXPECT_EQ(C().LineInPage, n);
+    EXPECT_GE(C().Rect.Top, 0);
+    EXPECT_TRUE(Recorder().Boxes.empty());
+}
+
+TEST_F(TCaretTest, WheelMovesTheTextUnderACaretThatKeepsItsPlace) {
+    Show(LongText());
+    Command('d');
+    const TRect at = C().Rect;
+    const std::int32_t scroll = F().ScrollY;
+    Command(237);
+    EXPECT_EQ(C().Line, 3);
+    EXPECT_EQ(C().Rect, at);
+    EXPECT_EQ(F().ScrollY, scroll - at.Height());
+    Command(226);
+    Command(226);
+    EXPECT_EQ(C().Line, 1);
+    EXPECT_EQ(C().Rect, at);
+    EXPECT_FALSE(Ed->NoRepaint);
+    // On line 1 the wheel leaves the scrolled text alone.
+    const TState top = State();
+    Command(226);
+    EXPECT_EQ(State(), top);
+}
+
+TEST_F(TCaretTest, FarLineMovesEndWhereSingleStepsEnd) {
+    Show(LongText());
+    Repeat('r', 3);
+    Command('K');
+    const TState jumped = State();
+    EXPECT_EQ(jumped.Line, 300);
+    EXPECT_EQ(Ed->Pager->ActivePage, Ed->Pager->Count());
+    Command('B');
+    const TState jumpedBack = State();
+    EXPECT_EQ(jumpedBack.Line, 1);
+
+    TearDown();
+    SetUp();
+    Show(LongText());
+    Repeat('r', 3);
+    Repeat('d', 299);
+    EXPECT_EQ(State(), jumped);
+    Repeat('u', 299);
+    EXPECT_EQ(State(), jumpedBack);
+}
+
+TEST_F(TCaretTest, PageDownAndUpKeepTheLineWithinThePage) {
+    Show(LongText());
+    const std::int32_t n = PageLines(), pages = Ed->Pager->Count();
+    Repeat('d', 4);
+    Command('D');
+    EXPECT_EQ(C().Line, n + 5);
+    EXPECT_EQ(C().Page, 2);
+    EXPECT_EQ(C().LineInPage, 5);
+    Command('U');
+    EXPECT_EQ(C().Line, 5);
+    Command('U');  // no page before the first
+    EXPECT_EQ(C().Line, 5);
+    EXPECT_EQ(C().Page, 1);
+
+    Command('K');
+    Command('D');  // no page after the last
+    EXPECT_EQ(C().Line, 300);
+    EXPECT_EQ(C().Page, pages);
+    Ed->PageWrap = true;
+    Command('D');
+    EXPECT_EQ(C().Page, 1);
+    Command('U');
+    EXPECT_EQ(C().Page, pages);
+}
+
+TEST_F(TCaretTest, PageDownOntoAShortLastPageStopsAtTheLastLine) {
+    Show(LongText());
+    const std::int32_t pages = Ed->Pager->Count();
+    Ed->Mode = 1u << mbEdit;  // editable: the missing lines are only traced
+    C().SetPos(Ed->Pager->FirstStrNum(pages) - 1, 1);
+    Command('D');
+    EXPECT_EQ(C().Line, 300);
+    EXPECT_EQ(C().Page, pages);
+    EXPECT_TRUE(Recorder().Boxes.empty());
+}
+
+TEST_F(TCaretTest, ACountBeforeDownMovesThatManyLines) {
+    Show(LongText());
+    Command(':', "3");
+    Command('d');
+    EXPECT_EQ(C().Line, 4);
+    Command('d');
+    EXPECT_EQ(C().Line, 5);
+}
+
+TEST_F(TCaretTest, JumpTakesLineAndColumnAndIgnoresBadWords) {
+    Show(LongText());
+    Command('J', "40 7");
+    EXPECT_EQ(C().Line, 40);
+    EXPECT_EQ(C().Column, 7);
+    const TState at = State();
+    for (const char* bad : {"x 5", "12 y", "0 5", "5 0", "", "7", "99999999999999999999 3"}) {
+        Command('J', bad);
+        EXPECT_EQ(State(), at) << bad;
+    }
+    Command('J', "-3 2");
+    EXPECT_EQ(C().Line, 1);
+    EXPECT_EQ(C().Column, 2);
+    Command('J', "100000 1");
+    EXPECT_EQ(C().Line, 300);
+    EXPECT_TRUE(Recorder().Boxes.empty());
+}
+
+TEST_F(TCaretTest, PointToPosGivesLineAndColumnUnderAPoint) {
+    Show("abc\r\n\r\nabcdef\r\n" + LongText());
+    const TRect cell = C().Rect;  // line 1, column 1
+    const int w = cell.Width(), h = cell.Height();
+    std::int32_t line = 0, column = 0;
+    struct TCase {
+        int X, Y, Line, Column;
+    };
+    const std::vector<TCase> cases = {
+        {cell.Left + 1, cell.Top + 1, 1, 1},
+        {cell.Left + 2 * w + 1, cell.Top + h / 2, 1, 3},
+        {2, cell.Top + 2 * h + 1, 3, 1},                  // left of the text
+        {cell.Left + 10 * w + 3, cell.Top + 2 * h + 1, 3, 11},  // right of the line's end
+        {cell.Left + 4 * w + 3, cell.Top + h + 1, 2, 5},   // an empty line
+    };
+    for (const TCase& c : cases) {
+        ASSERT_TRUE(C().PointToPos({c.X, c.Y}, line, column));
+        EXPECT_EQ(line, c.Line) << c.X << "," << c.Y;
+        EXPECT_EQ(column, c.Column) << c.X << "," << c.Y;
+    }
+    // Below the first page: a line of the second.
+    const TRect page1 = Ed->Pager->Page(1)->ScreenRect();
+    ASSERT_TRUE(C().PointToPos({cell.Left + 1, page1.Bottom + 1}, line, column));
+    EXPECT_EQ(line, PageLines() + 1);
+    // A click jumps there.
+    ASSERT_TRUE(C().PointToPos({cell.Left + 10 * w + 3, cell.Top + 2 * h + 1}, line, column));
+    Command('J', std::to_string(line) + " " + std::to_string(column));
+    EXPECT_EQ(C().Line, 3);
+    EXPECT_EQ(C().Column, 11);
+}
+
+TEST_F(TCaretTest, MovesInAnEmptyTextDoNothing) {
+    Show("x\r\n");
+    Ed->OpenFile(Dir.File("none.txt"), 1);  // stays on t.txt
+    WriteFileBytes(Dir.File("empty.txt"), "");
+    Ed->OpenFile(Dir.File("empty.txt"), 1);
+    ASSERT_EQ(Ed->Pager->Count(), 0);
+    for (const int c : std::vector<int>{'b', 'd', 'e', 'l', 'r', 'u', 'B', 'K', 'D', 'U', 226, 237})
+        Command(std::uint8_t(c));
+    Command('J', "3 3");
+    std::int32_t line = 0, column = 0;
+    EXPECT_FALSE(C().PointToPos({10, 10}, line, column));
+    EXPECT_TRUE(Recorder().Boxes.empty());
+}
