@@ -329,3 +329,35 @@ TEST_F(TCaretTest, MovesInAnEmptyTextDoNothing) {
     EXPECT_FALSE(C().PointToPos({10, 10}, line, column));
     EXPECT_TRUE(Recorder().Boxes.empty());
 }
+
+TEST_F(TCaretTest, SetPosClampsLinesOutsideTheTextAndSaysSo) {
+    Show(LongText());
+    C().SetPos(0, 4);
+    EXPECT_EQ(C().Line, 1);
+    EXPECT_EQ(C().Column, 4);
+    EXPECT_EQ(Recorder().Texts(), std::vector<std::string>{"W:Ed.SetPos строка =0<1!"_w});
+    Recorder().Clear();
+    // Past the end of a protected text the caret stops on the last line, and the
+    // protection warning says why no lines are added.
+    C().SetPos(400, 2);
+    EXPECT_EQ(C().Line, 300);
+    EXPECT_EQ(C().Page, Ed->Pager->Count());
+    ASSERT_EQ(Recorder().Boxes.size(), 1u);
+    EXPECT_NE(Recorder().Texts()[0].find("ТЕКСТ ЗАКРЫТ ОТ ИЗМЕНЕНИЙ!"_w), std::string::npos);
+    EXPECT_TRUE(C().Shown);
+}
+
+TEST_F(TCaretTest, AStepAfterThePagesMovedAwayBringsThemBackToTheCaret) {
+    Show(LongText());
+    Command('J', "5 3");
+    Ed->Pager->SetPg(4);  // as a drag of the pages leaves them
+    Ed->DrawPages();
+    Command('d');
+    EXPECT_EQ(C().Line, 5);
+    EXPECT_EQ(C().Page, 1);
+    EXPECT_EQ(Ed->Pager->ActivePage, 1);
+    EXPECT_TRUE(C().Shown);
+    Command('d');
+    EXPECT_EQ(C().Line, 6);
+    EXPECT_TRUE(Recorder().Boxes.empty());
+}
