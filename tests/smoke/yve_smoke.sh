@@ -26,7 +26,8 @@ pid=$!
 
 # Answer the first-run boxes (yve.ini created, Tras.txt not found), then wait for the window.
 answered=0
-for _ in $(seq 300); do
+deadline=$((SECONDS + 90))  # a loaded machine and a sanitizer build start slowly
+while [ "$SECONDS" -lt "$deadline" ]; do
   kill -0 "$pid" 2>/dev/null || fail "yve ended early: $(cat "$work/out.log")"
   for w in $(xdotool search --name 'Напоминание|Трассировка' 2>/dev/null); do
     xdotool windowfocus --sync "$w" key Return 2>/dev/null && answered=$((answered + 1))
