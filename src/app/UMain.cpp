@@ -1,23 +1,37 @@
 #include "app/UMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QWheelEvent>
+#include <cstdlib>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QResizeEvent>
 
+#include "app/ThdTimer.h"
+#include "app/UKb.h"
 #include "config/UPref.h"
 #include "config/USaver.h"
+#include "editor/UCaret.h"
 #include "editor/UEd.h"
+#include "editor/UFramer.h"
+#include "editor/UMarker.h"
 #include "infoline/UInf.h"
 #include "diagnostics/ULog.h"
 #include "fontdialog/UFntDlg.h"
 #include "navigation/USearchForm.h"
 #include "platform/AnsiText.h"
 #include "text/ChrTabs.h"
+#include "text/UPager.h"
+#include "text/URunRect.h"
+#include "util/StrUtil.h"
+#include "util/UClock.h"
 #include "util/yvTimer.h"
 
 namespace yve {
@@ -32,14 +46,40 @@ QString Q(const std::string& win) { return QString::fromStdString(WinToUtf8(win)
 constexpr std::uint8_t kStartCommand = 221;
 constexpr TColor kWindowColor = 0xFFFFFF;  // clWindow
 constexpr TColor kSilverColor = 0xC0C0C0;
+
+// Two presses closer than this are a double press.
+constexpr std::uint32_t kDoublePressMs = 200;
+// A single right click opens the menu this late, unless another press follows.
+constexpr std::int32_t kPopupDelayMs = 201;
+// A right drag scrolls the pages only once the pointer has moved this far (x and y summed).
+constexpr int kDragThreshold = 10;
+// The alarm client whose slot times the presses.
+constexpr int kPressStopwatch = 2;
+// Wheel steps per notch: the caret moves up or down by so many lines.
+constexpr int kWheelLines = 4;
+
+// Wheel commands and the two commands of the key table above 127.
+constexpr std::uint8_t kWheelUp = 226;
+constexpr std::uint8_t kWheelDown = 237;
+constexpr std::uint8_t kRepaintCommand = 218;
+constexpr std::uint8_t kShowLineCommand = 168;
+
+constexpr TShiftState kModifiers = ssShift | ssAlt | ssCtrl;
+
+const std::string kInfHint = "СТРОКА - ИНФОРМАТОР"_w;
+
+std::int32_t PackPoint(int x, int y) {
+    return std::int32_t((std::uint32_t(y) << 16) + std::uint32_t(x & 0xFFFF));
+}
 }  // namespace
 
 TYVE::TYVE() { SetDisplayCoder(&CoderInf); }
 TYVE::~TYVE() { SetDisplayCoder(nullptr); }
 
 TInfLabel::TInfLabel(QWidget* parent) : QWidget(parent) {
-    setToolTip(Q("СТРОКА - ИНФОРМАТОР"_w));
+    setToolTip(Q(kInfHint));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
     Surface.SetRepaint([this](const TRect& r) { update(r.Left, r.Top, r.Width(), r.Height()); });
     // The information line counts in cells of this fixed-pitch OEM font.
     Surface.Canvas.Font.SetName("Terminal");
@@ -58,6 +98,13 @@ void TInfLabel::resizeEvent(QResizeEvent*) {
 
 void TInfLabel::mousePressEvent(QMouseEvent* event) {
     if (EdForm) EdForm->LInfMouseDown(int(event->position().x()), int(event->position().y()));
+}
+
+// Moves over the information line are the main window's moves, in its coordinates.
+void TInfLabel::mouseMoveEvent(QMouseEvent* event) {
+    if (!EdForm) return;
+    const QPoint p = mapTo(EdForm, event->position().toPoint());
+    EdForm->FormMouseMove(MouseShift(*event), p.x(), p.y());
 }
 
 void TInfLabel::paintEvent(QPaintEvent* event) {
@@ -79,7 +126,20 @@ TEdForm::TEdForm() {
     ComboBox1 = new QComboBox(PInf);
     ComboBox1->setGeometry(456, 0, 137, kPanelHeight);
     ComboBox1->setMaxVisibleItems(10);
+    ComboBox1->setEditable(true);
+    ComboBox1->lineEdit()->setReadOnly(true);
+    // Keys stay with the editor while the list is shown.
+    ComboBox1->setFocusPolicy(Qt::NoFocus);
     ComboBox1->setVisible(false);
+    PInf->setMouseTracking(true);
+
+    ThdTimer1 = std::make_unique<TThreadedTimer>();
+    ThdTimer1->SetInterval(10);
+    ThdTimer1->OnTimer = [] { yve::ThdTimer1Timer(); };
+    StopTasks = [this] {
+        yve::StopTasks();
+        if (Ed) ThdTimer1->SetEnabled(false);
+    };
 
     formFont_.SetName("Courier New Cyr");
     formFont_.SetCharset(OEM_CHARSET);
@@ -89,7 +149,10 @@ TEdForm::TEdForm() {
     FormResize();
 }
 
-TEdForm::~TEdForm() = default;
+TEdForm::~TEdForm() {
+    // No tick may reach a form that is going.
+    ThdTimer1.reset();
+}
 
 void TEdForm::BuildMenu() {
     PopupMenu1 = new QMenu(this);
@@ -169,6 +232,14 @@ void TEdForm::QueueParam(const std::string& text) {
     if (ParamSink) ParamSink(text);
 }
 
+void TEdForm::PutCommand(std::uint8_t command) {
+    if (CommandSink) CommandSink(command);
+}
+
+void TEdForm::RunQueue() {
+    if (RunQueueSink) RunQueueSink();
+}
+
 void TEdForm::MExitClick() { close(); }
 void TEdForm::MOpenClick() { QueueCommand('E'); }
 void TEdForm::MExit1Click() { QueueCommand('X'); }
@@ -238,7 +309,350 @@ void TEdForm::LInfMouseDown(int x, int y) {
     } else if (field->ID == "RW") {
         QueueCommand(Ed->IsProtectedQuiet() ? '+' : '=');
     }
-    Tras(qbKbMouse, "PF.ID = " + field->ID);
+    if (field->Log)
+        ShowChoices(*field);
+    else
+        Tras(qbKbMouse, "PF.ID = " + field->ID);
+}
+
+void TEdForm::ShowChoices(const TInfField& field) {
+    if (!Ed || !Ed->Inf) return;
+    const TInf& inf = *Ed->Inf;
+    ComboBox1->clear();
+    const std::int32_t count = field.Store->EntryCount();
+    const std::size_t from = std::size_t(std::max(1, inf.TimeFrom) - 1);
+    const std::size_t length = std::size_t(std::max(0, inf.TimeTo - std::max(1, inf.TimeFrom) + 1));
+    for (std::int32_t i = 0; i <= count; ++i) {
+        const std::uint32_t stamp = i == count ? field.Store->Stamp : field.Store->EntryAt(i).Stamp;
+        const std::string time = MsToHMS(stamp);
+        const std::string cut = from < time.size() ? time.substr(from, length) : std::string();
+        ComboBox1->addItem(Q(cut + " " + inf.FieldHistText(field, i)));
+    }
+    ComboBox1->setEditText(Q(inf.FieldText(field)));
+    const TRect r = inf.FieldRect(field);
+    const QPoint at = LInf->mapTo(PInf, QPoint(r.Left, 0));
+    ComboBox1->setGeometry(at.x(), 0, std::max(r.Width(), 40), kPanelHeight);
+    ComboBox1->setVisible(true);
+    ComboBox1->raise();
+}
+
+void TEdForm::SetInfHint(const std::string& hint) { LInf->setToolTip(Q(hint)); }
+
+// ---------------------------------------------------------------------------------------
+// Keyboard
+
+void TEdForm::FormKeyDown(std::uint16_t key, TShiftState shift) {
+    KeyChar = 0;
+    KeyCode = key;
+    if (Ed && Ed->Inf) {
+        Ed->Inf->SetFieldInt("SS", shift);
+        Ed->Inf->SetFieldInt("KC", key);
+    }
+    OnceMoreKeyDown(key, shift);
+    if (Ed && key != Ed->HeldKey) {
+        Ed->HeldKey = key;
+        Ed->HeldShift = shift;
+        if (Keyb) Keyb->Hold(key);
+    }
+}
+
+void TEdForm::FormKeyUp(std::uint16_t, TShiftState shift) {
+    if (Ed) {
+        if (Ed->Inf) {
+            Ed->Inf->SetFieldInt("SS", shift);
+            Ed->Inf->ClearField("KC");
+        }
+        Ed->HeldKey = 0;
+        Ed->HeldShift = 0;
+    }
+    KeyChar = 0;
+}
+
+void TEdForm::FormKeyPress(std::uint8_t ch) {
+    KeyChar = ch;
+    OnceMoreKeyPress(ch);
+}
+
+void TEdForm::OnceMoreKeyDown(std::uint16_t key, TShiftState shift) {
+    if (!Ed || !Ed->Mon) return;
+    TMonLog& mon = *Ed->Mon;
+    // Any key but a digit ends a count typed after F9.
+    if (mon.CountEntry && !(key >= '0' && key <= '9')) {
+        PutCommand(':');
+        mon.CountEntry = false;
+    }
+    const TShiftState mods = shift & kModifiers;
+    if (mods == ssCtrl) {
+        if (key == kVkPrior) PutCommand('B');
+        if (key == kVkNext) PutCommand('K');
+    } else if (mods == ssShift) {
+        if (key == kVkF1 + 7) PutCommand('m');
+    } else if (mods == 0) {
+        switch (key) {
+            case kVkPrior: PutCommand('U'); break;
+            case kVkNext: PutCommand('D'); break;
+            case kVkEnd: PutCommand('e'); break;
+            case kVkHome: PutCommand('b'); break;
+            case kVkLeft: PutCommand('l'); break;
+            case kVkUp: PutCommand('u'); break;
+            case kVkRight: PutCommand('r'); break;
+            case kVkDown: PutCommand('d'); break;
+            case kVkInsert: PutCommand('i'); break;
+            case kVkDelete: PutCommand('x'); break;
+            case kVkF1 + 1: PutCommand('.'); break;
+            case kVkF1 + 2: PutCommand(Ed->IsProtectedQuiet() ? '+' : '='); break;
+            case kVkF1 + 4: PutCommand(kRepaintCommand); break;
+            case kVkF1 + 5: PutCommand(kShowLineCommand); break;
+            case kVkF1 + 6: PutCommand('s'); break;
+            case kVkF1 + 7: PutCommand('M'); break;
+            case kVkF1 + 8:
+                // The count that follows is typed into an emptied parameter.
+                QueueParam("");
+                mon.CountEntry = true;
+                break;
+            default: break;
+        }
+    }
+    RunQueue();
+}
+
+void TEdForm::OnceMoreKeyPress(std::uint8_t ch) {
+    if (ch == 0 || !Ed || !Ed->Mon) return;
+    TMonLog& mon = *Ed->Mon;
+    if (Ed->Inf) Ed->Inf->SetFieldInt("CC", ch);
+    if (mon.CountEntry) {
+        if (ch >= '0' && ch <= '9') {
+            mon.PutRaw(ch);
+            return;
+        }
+        PutCommand(':');
+        mon.CountEntry = false;
+    }
+    if (ch >= 32) {
+        mon.PutChar(Ed->Coder().CharToPage(ch));
+    } else {
+        switch (ch) {
+            case 8: PutCommand('<'); break;
+            case 10: PutCommand(kStartCommand); break;
+            case 13: PutCommand('E'); break;
+            case 27: PutCommand('X'); break;
+            default:
+                if (Ed->Inf) Ed->Inf->SetFieldInt("CC", ch);
+                if (ch != LastChar)
+                    Warn("нажата клавиша с кодом "_w + IntToDec(ch) + "\r" + "И что теперь делать???"_w);
+                break;
+        }
+    }
+    LastChar = ch;
+    RunQueue();
+}
+
+// ---------------------------------------------------------------------------------------
+// Mouse
+
+void TEdForm::CancelPopup() { TaskInit(TwoSecondTask, 1000, {}); }
+
+void TEdForm::PopupCallback() {
+    ShowPopup(MouseX, MouseY);
+    TaskInit(TwoSecondTask, 1000, {});
+}
+
+void TEdForm::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    MouseX = x;
+    MouseY = y;
+    PressScreen = CursorPos();
+    if (!PtInRectN(x, y, Surface.Canvas.ClipRect())) {
+        Warn("Поймали X="_w + IntToDec(x) + " Y=" + IntToDec(y));
+        return;
+    }
+    const std::uint32_t sincePrevious = Elapsed(kPressStopwatch);
+    if (sincePrevious < kDoublePressMs) {
+        DoubleSeen = true;
+        CancelPopup();
+        if (PrevButton == mbRight) {
+            std::int32_t line = 0, column = 0;
+            if (button == mbRight) {
+                QueueCommand('X');
+            } else if (button == mbLeft && PointToPos && PointToPos(x, y, line, column)) {
+                QueueParam(IntToDec(line) + " " + IntToDec(column));
+                PutCommand('J');
+                QueueCommand(kStartCommand);
+            }
+        }
+        return;
+    }
+    CancelPopup();
+    PrevButton = button;
+    if (shift & ssLeft) {
+        std::int32_t line = 0, column = 0;
+        if (PointToPos && PointToPos(x, y, line, column)) {
+            QueueParam(IntToDec(line) + " " + IntToDec(column));
+            QueueCommand('J');
+        }
+    }
+    if ((shift & ssRight) && Ed && Ed->Pager && Ed->Framer) {
+        DragPage = Ed->Pager->ActivePage;
+        DragDX = Ed->Framer->ScrollX - PressScreen.X;
+        DragDY = Ed->Framer->ScrollY - PressScreen.Y;
+    }
+    if (shift & ssShift) {
+        QueueParam("S");
+        QueueCommand('A');
+    }
+    if (shift & ssCtrl) {
+        QueueParam("s");
+        QueueCommand('A');
+    }
+}
+
+void TEdForm::FormMouseUp(TMouseButton button, TShiftState, int x, int y) {
+    MouseX = x;
+    MouseY = y;
+    MarkTime(kPressStopwatch);
+    if (DoubleSeen) {
+        DoubleSeen = false;
+    } else if (Dragged) {
+        Dragged = false;
+    } else if (button == mbRight) {
+        TaskStart(TwoSecondTask, kPopupDelayMs, [this] { PopupCallback(); });
+    }
+}
+
+void TEdForm::FormDblClick() { QueueCommand('E'); }
+
+void TEdForm::FormMouseMove(TShiftState shift, int x, int y) {
+    MouseX = x;
+    MouseY = y;
+    const TPoint c = CursorPos();
+    TInf* inf = Ed ? Ed->Inf.get() : nullptr;
+    if (x >= 0 && x < 32000 && y >= 0 && y < 32000) {
+        if (inf) inf->SetFieldInt("xy", PackPoint(x, y));
+    } else {
+        Warn("MouseMove X,Y=" + IntToDec(x) + "," + IntToDec(y));
+    }
+    if (inf) inf->SetFieldInt("SS", shift);
+
+    // The page under the pointer.
+    bool onPage = false;
+    TPager* pager = Ed && Ed->Pager ? Ed->Pager.get() : nullptr;
+    if (pager && pager->Count() > 0 && pager->ActivePage >= 1) {
+        std::int32_t k = std::min(pager->ActivePage, pager->Count());
+        while (k > 1 && y < pager->Page(k)->ScreenRect().Top) --k;
+        while (k < pager->Count() && y > pager->Page(k)->ScreenRect().Bottom) ++k;
+        // The information line lies over the lower part of a page: it is no page.
+        onPage = y <= TextRect().Bottom && PtInRectN(x, y, pager->Page(k)->ScreenRect());
+    }
+
+    if ((shift & ssLeft) && !onPage) {
+        // Dragging the window by its background or its information line.
+        if (InfPressed) {
+            PressScreen = c;
+            InfPressed = false;
+            return;
+        }
+        move(pos() + QPoint(c.X - PressScreen.X, c.Y - PressScreen.Y));
+    } else if ((shift & ssRight) && onPage && Ed && Ed->Framer) {
+        if (std::abs(c.X - PressScreen.X) + std::abs(c.Y - PressScreen.Y) < kDragThreshold) return;
+        Dragged = true;
+        // The pages moved under the caret since the drag began: keep the offsets
+        // relative to the page that is current now.
+        while (DragPage < pager->ActivePage && DragPage >= 1) {
+            DragDY += pager->Page(DragPage)->PixHeight();
+            ++DragPage;
+        }
+        while (DragPage > pager->ActivePage && DragPage > 1) {
+            --DragPage;
+            DragDY -= pager->Page(DragPage)->PixHeight();
+        }
+        Ed->Framer->ScrollX = DragDX + c.X;
+        Ed->Framer->ScrollY = DragDY + c.Y;
+        Ed->Paint();
+        std::int32_t line = 0, column = 0;
+        if (PointToPos && PointToPos(x, y, line, column) && Ed->Caret &&
+            (line != Ed->Caret->Line || column != Ed->Caret->Column)) {
+            QueueParam(IntToDec(line) + " " + IntToDec(column));
+            QueueCommand('J');
+        }
+    }
+    PressScreen = c;
+}
+
+void TEdForm::FormMouseWheelUp() {
+    if (CornerWindow != HoverWindow) return;
+    for (int i = 0; i < kWheelLines; ++i) QueueCommand(kWheelUp);
+}
+
+void TEdForm::FormMouseWheelDown() {
+    if (CornerWindow != HoverWindow) return;
+    for (int i = 0; i < kWheelLines; ++i) QueueCommand(kWheelDown);
+}
+
+void TEdForm::UpdateCornerWindow() {
+    CornerWindow = WindowId(QApplication::widgetAt(mapToGlobal(QPoint(3, 3))));
+}
+
+// ---------------------------------------------------------------------------------------
+// Periodic tasks
+
+void TEdForm::ClearMarker() {
+    QueueParam(" ");
+    QueueCommand('A');
+}
+
+void TEdForm::Hover() {
+    if (Ed && Ed->Caret && Ed->Ready == ReadyMark && Ed->Pager && Ed->Pager->Count() > 0)
+        Ed->Caret->Toggle();
+    const TPoint c = CursorPos();
+    if (c.X == CursorX && c.Y == CursorY) return;
+    CursorX = c.X;
+    CursorY = c.Y;
+    TInf* inf = Ed ? Ed->Inf.get() : nullptr;
+    if (inf) inf->SetFieldInt("cp", PackPoint(c.X, c.Y));
+    QWidget* under = QApplication::widgetAt(QPoint(c.X, c.Y));
+    HoverWindow = WindowId(under);
+    if (inf) inf->SetFieldInt("W2", std::int32_t(HoverWindow));
+
+    if (under && (under == PInf || PInf->isAncestorOf(under))) {
+        // The information line, or the list shown over one of its fields.
+        const QPoint p = LInf->mapFromGlobal(QPoint(c.X, c.Y));
+        const TInfField* field = inf ? inf->FieldAt(p.x(), p.y()) : nullptr;
+        if (!field) {
+            if (HoverMark != "00") {
+                HoverMark = "00";
+                ClearMarker();
+                SetInfHint(kInfHint);
+                ComboBox1->setVisible(false);
+            }
+        } else if (field->ID != HoverMark) {
+            HoverMark = field->ID;
+            SetInfHint(field->Comment);
+            ComboBox1->setVisible(false);
+            QueueParam("I " + field->ID);
+            QueueCommand('A');
+            if (field->Log) ShowChoices(*field);
+        }
+    } else if (under == this) {
+        if (HoverMark != "ww") {
+            if (HoverMark != "  ") ClearMarker();
+            ComboBox1->setVisible(false);
+            HoverMark = "ww";
+        }
+    } else if (HoverMark != "  ") {
+        if (HoverMark != "ww") ClearMarker();
+        HoverMark = "  ";
+    }
+}
+
+void TEdForm::Housekeeping() {
+    if (!Ed) return;
+    if (Ed->Inf) Ed->Inf->DrawChanged();
+    Ed->RunQueue();
+    if (RunPhase > 0 && MarkerAnimationStep) MarkerAnimationStep();
+}
+
+void TEdForm::KeyRepeat() {
+    if (!Ed || !Ed->Mon || !Keyb) return;
+    if (Keyb->RepeatDue(Ed->HeldKey, Ed->Mon->HasData())) OnceMoreKeyDown(Ed->HeldKey, Ed->HeldShift);
 }
 
 TRect TEdForm::TextRect() const {
@@ -275,6 +689,7 @@ void TEdForm::resizeEvent(QResizeEvent*) { FormResize(); }
 void TEdForm::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.drawImage(event->rect(), Surface.Image(), event->rect());
+    UpdateCornerWindow();
 }
 
 void TEdForm::closeEvent(QCloseEvent* event) {
@@ -283,9 +698,48 @@ void TEdForm::closeEvent(QCloseEvent* event) {
 }
 
 void TEdForm::mousePressEvent(QMouseEvent* event) {
-    MouseX = int(event->position().x());
-    MouseY = int(event->position().y());
-    if (event->button() == Qt::RightButton) ShowPopup(MouseX, MouseY);
+    const QPoint p = event->position().toPoint();
+    FormMouseDown(MouseButtonOf(*event), MouseShift(*event), p.x(), p.y());
+}
+
+void TEdForm::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    FormMouseUp(MouseButtonOf(*event), MouseShift(*event), p.x(), p.y());
+}
+
+// A double click comes as the second press: the left button's double click first, then
+// the press itself, as the editor's gestures expect.
+void TEdForm::mouseDoubleClickEvent(QMouseEvent* event) {
+    const TMouseButton button = MouseButtonOf(*event);
+    if (button == mbLeft) FormDblClick();
+    const QPoint p = event->position().toPoint();
+    FormMouseDown(button, MouseShift(*event), p.x(), p.y());
+}
+
+void TEdForm::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    FormMouseMove(MouseShift(*event), p.x(), p.y());
+}
+
+void TEdForm::wheelEvent(QWheelEvent* event) {
+    const int direction = WheelDirection(*event);
+    if (direction > 0) FormMouseWheelUp();
+    if (direction < 0) FormMouseWheelDown();
+    event->accept();
+}
+
+void TEdForm::keyPressEvent(QKeyEvent* event) {
+    // Held keys repeat on the editor's own schedule; the platform's repeats only type.
+    if (!event->isAutoRepeat())
+        if (const std::uint16_t key = VirtualKey(*event)) FormKeyDown(key, KeyShift(*event));
+    for (const char c : TypedChars(*event)) FormKeyPress(std::uint8_t(c));
+    event->accept();
+}
+
+void TEdForm::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) return;
+    FormKeyUp(VirtualKey(*event), KeyShift(*event));
+    event->accept();
 }
 
 void CreateForms() {
@@ -305,7 +759,17 @@ void StartUp() {
     EdForm->SavePreferences = [] {
         if (Ed->Pref) Ed->Pref->Save();
     };
+    EdForm->MarkerAnimationStep = [] {
+        if (Ed && Ed->Marker) Ed->Marker->Marks.Step();
+    };
     Ed->Construct();
+    EdForm->Keyb = std::make_unique<TYVKeyb>(KeyboardTask);
+    TTaskHandlers tasks;
+    tasks.Hover = [] { EdForm->Hover(); };
+    tasks.Housekeeping = [] { EdForm->Housekeeping(); };
+    tasks.Keyboard = [] { EdForm->KeyRepeat(); };
+    ArmTasks(tasks);
+    if (Ed) EdForm->ThdTimer1->SetEnabled(true);
     Tras(qbTRAS, "ПОЕХАЛИ!!!"_w);
 }
 

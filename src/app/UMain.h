@@ -11,6 +11,7 @@
 #include "editor/UEdWindow.h"
 #include "platform/Font.h"
 #include "platform/Geometry.h"
+#include "platform/Keys.h"
 #include "text/UCoder.h"
 
 class QAction;
@@ -18,6 +19,10 @@ class QComboBox;
 class QMenu;
 
 namespace yve {
+
+class TInfField;
+class TThreadedTimer;
+class TYVKeyb;
 
 // The application-level object: owns the display conversion of the information line.
 class TYVE {
@@ -41,6 +46,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 };
 
 class TEdForm : public QWidget, public TEdWindow {
@@ -67,6 +73,9 @@ public:
     int CursorY = 0;
     std::uintptr_t CornerWindow = 0;
     std::uintptr_t HoverWindow = 0;
+    // What the hover task has marked on the information line: a field id, "00" (the
+    // line but no field), "ww" (the main window) or two blanks (elsewhere).
+    std::string HoverMark = "  ";
 
     // Components.
     QWidget* PInf = nullptr;
@@ -90,6 +99,10 @@ public:
     QAction* MMAC = nullptr;
     QAction* MISO = nullptr;
     QAction* MSearch = nullptr;
+    // The program's clock: 10 ms ticks that run the periodic tasks.
+    std::unique_ptr<TThreadedTimer> ThdTimer1;
+    // The schedules of the editor's own key repeat; made by the start-up procedure.
+    std::unique_ptr<TYVKeyb> Keyb;
 
     static constexpr int kPanelHeight = 22;
 
@@ -105,6 +118,12 @@ public:
     std::function<void(std::uint8_t)> CommandSink;
     std::function<void(const std::string&)> ParamSink;
     std::function<void()> RunQueueSink;
+
+    // The text position (line, column) under a client point of the text area. The
+    // caret fills it in; until then a click or a drag does not move the caret.
+    std::function<bool(int x, int y, std::int32_t& line, std::int32_t& column)> PointToPos;
+    // One step of the marker's running outline, while it runs (housekeeping).
+    std::function<void()> MarkerAnimationStep;
 
     // Close steps that belong to the editor and the registry, set as they exist.
     std::function<void()> StopTasks;
@@ -134,8 +153,38 @@ public:
 
     void FormResize();
     void FormClose();
-    // A press on the information line: the code page and mode fields switch.
+    // A press on the information line: the code page and mode fields switch; a field
+    // with a history shows it in ComboBox1.
     void LInfMouseDown(int x, int y);
+
+    // Keyboard: a key goes down, types a character, goes up. The OnceMore pair turns a key
+    // or a character into queue bytes; the key repeat calls OnceMoreKeyDown again.
+    void FormKeyDown(std::uint16_t key, TShiftState shift);
+    void FormKeyUp(std::uint16_t key, TShiftState shift);
+    void FormKeyPress(std::uint8_t ch);
+    void OnceMoreKeyDown(std::uint16_t key, TShiftState shift);
+    void OnceMoreKeyPress(std::uint8_t ch);
+
+    // Mouse, in client coordinates of the main window.
+    void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    void FormDblClick();
+    void FormMouseMove(TShiftState shift, int x, int y);
+    void FormMouseWheelUp();
+    void FormMouseWheelDown();
+    // The window under the client point (3, 3), taken at each paint: the wheel acts only
+    // while the pointer rests over that same window.
+    void UpdateCornerWindow();
+
+    // The periodic tasks (ThdTimer1's ticks run them).
+    void Hover();
+    void Housekeeping();
+    void KeyRepeat();
+    // Opens the popup menu where the right button was released (the delayed single click).
+    void PopupCallback();
+    // The history of an information-line field as ComboBox1 lists it over the field.
+    void ShowChoices(const TInfField& field);
+    void SetInfHint(const std::string& hint);
 
     // TEdWindow
     TSurface& ClientSurface() override { return Surface; }
@@ -156,9 +205,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    // Tab is a key of the editor, not a move between controls.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     void BuildMenu();
+    // Writes a command byte without running the queue.
+    void PutCommand(std::uint8_t command);
+    void RunQueue();
+    void ClearMarker();
+    void CancelPopup();
     bool closed_ = false;
     TFont formFont_;
 };

@@ -90,8 +90,8 @@ void AddPoint(TPoint& p, const TPoint& offset);
 void OffsetRect(TRect& r, const TPoint& offset);
 std::int32_t MakeLong(std::int32_t low, std::int32_t high);
 
-// The keyboard-shift set: bit i stands for member i.
-enum : std::uint8_t { ssShift = 0, ssAlt = 1, ssCtrl = 2, ssLeft = 3, ssRight = 4, ssMiddle = 5, ssDouble = 6 };
+// The keyboard-shift set: bit i stands for member i (the masks are in platform/Keys.h).
+enum : std::uint8_t { sbShift = 0, sbAlt = 1, sbCtrl = 2, sbLeft = 3, sbRight = 4, sbMiddle = 5, sbDouble = 6 };
 using TShiftState = std::uint8_t;
 TShiftState ShiftFromInt(int value);
 inline bool InShift(TShiftState s, int member) { return (s >> member) & 1; }

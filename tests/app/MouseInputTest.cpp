@@ -1,0 +1,242 @@
+// Mouse gestures through the real main window: single and double presses told apart by
+// time, the delayed popup menu, page drag, the wheel and clicks on the information line.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QMenu>
+
+#include "app/InputTestSupport.h"
+#include "editor/UCaret.h"
+#include "editor/UFramer.h"
+#include "infoline/UInf.h"
+#include "platform/AnsiText.h"
+#include "support/TestSupport.h"
+#include "text/UPager.h"
+#include "text/UPgOne.h"
+#include "util/yvTimer.h"
+
+using namespace yve;
+using namespace yve::test;
+
+namespace {
+
+class MouseInputTest : public TInputTest {
+protected:
+    void StartEditor() {
+        TInputTest::StartEditor();
+        // A stand-in for the caret's own look-up: line = y, column = x.
+        EdForm->PointToPos = [](int x, int y, std::int32_t& line, std::int32_t& column) {
+            line = y;
+            column = x;
+            return true;
+        };
+        RunFor(1);
+        Mark();
+    }
+    bool PopupShown() const { return EdForm->PopupMenu1->isVisible(); }
+    void TearDown() override {
+        EdForm->PopupMenu1->hide();
+        TInputTest::TearDown();
+    }
+    // The middle of an information-line field, in the label's coordinates.
+    QPoint FieldPoint(const char* id) const {
+        const TRect r = Ed->Inf->FieldRect(*Ed->Inf->FindField(id));
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+};
+
+}  // namespace
+
+TEST_F(MouseInputTest, PressesAreToldApartByTime) {
+    StartEditor();
+    HoldQueue();
+    const QPoint p(30, 40);
+    // A left press puts the caret where it points.
+    Click(Qt::LeftButton, p);
+    EXPECT_EQ(Queued(), "[40 30]J");
+    // With Shift or Ctrl the caret line is marked as well.
+    RunFor(300);
+    Click(Qt::LeftButton, p, Qt::ShiftModifier);
+    RunFor(300);
+    Click(Qt::LeftButton, p, Qt::ControlModifier);
+    EXPECT_EQ(Queued(), "[40 30]J[S]A[40 30]J[s]A");
+
+    // A left double click comes as press, release, double click, press: Enter once.
+    RunFor(300);
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, p);
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, p);
+    RunFor(150);
+    Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, p);
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, p);
+    EXPECT_EQ(Queued(), "[40 30]JE");
+
+    // Right, then left within 200 ms: start the file named where the left press points.
+    RunFor(300);
+    Click(Qt::RightButton, p);
+    RunFor(199);
+    Click(Qt::LeftButton, QPoint(7, 9));
+    EXPECT_EQ(Queued(), "[9 7]J<221>");
+    RunFor(500);
+    EXPECT_FALSE(PopupShown());
+}
+
+TEST_F(MouseInputTest, ARightDoublePressGoesBackAndOpensNoMenu) {
+    StartEditor();
+    HoldQueue();
+    const QPoint p(30, 40);
+    Mouse(QEvent::MouseButtonPress, Qt::RightButton, p);
+    Mouse(QEvent::MouseButtonRelease, Qt::RightButton, p);
+    RunFor(120);
+    Mouse(QEvent::MouseButtonDblClick, Qt::RightButton, p);
+    Mouse(QEvent::MouseButtonRelease, Qt::RightButton, p);
+    EXPECT_EQ(Queued(), "X");
+    RunFor(1000);
+    EXPECT_FALSE(PopupShown());
+}
+
+TEST_F(MouseInputTest, ASingleRightClickOpensTheMenu201MsLater) {
+    StartEditor();
+    Click(Qt::RightButton, QPoint(50, 60));
+    RunFor(200);
+    EXPECT_FALSE(PopupShown());
+    RunFor(1);
+    EXPECT_TRUE(PopupShown());
+    EXPECT_EQ(EdForm->PopupMenu1->pos(), EdForm->mapToGlobal(QPoint(50, 60)));
+    EXPECT_EQ(Queued(), "");
+    EdForm->PopupMenu1->hide();
+    RunFor(3000);  // once only
+    EXPECT_FALSE(PopupShown());
+
+    // A press after 200 ms is no double press, but still cancels the menu.
+    Click(Qt::RightButton, QPoint(50, 60));
+    RunFor(200);
+    Mouse(QEvent::MouseButtonPress, Qt::MiddleButton, QPoint(50, 60));
+    RunFor(500);
+    EXPECT_FALSE(PopupShown());
+}
+
+TEST_F(MouseInputTest, ARightDragMovesThePagesOnlyPastTenPixels) {
+    StartEditor();
+    TPgOne* page = Ed->Pager->Active();
+    ASSERT_NE(page, nullptr);
+    const TRect shown = page->ScreenRect();
+    const QPoint p(shown.Left + 20, shown.Top + 20);
+    const std::int32_t x0 = Ed->Framer->ScrollX, y0 = Ed->Framer->ScrollY;
+
+    Mouse(QEvent::MouseButtonPress, Qt::RightButton, p);
+    Mouse(QEvent::MouseMove, Qt::RightButton, p + QPoint(4, 5));
+    EXPECT_EQ(Ed->Framer->ScrollX, x0);
+    EXPECT_EQ(Ed->Framer->ScrollY, y0);
+    // The distance counts from the press, not from the last move.
+    Mouse(QEvent::MouseMove, Qt::RightButton, p + QPoint(5, 5));
+    EXPECT_EQ(Ed->Framer->ScrollX, x0 + 5);
+    EXPECT_EQ(Ed->Framer->ScrollY, y0 + 5);
+    EXPECT_EQ(page->ScreenRect().Top, shown.Top + 5);  // drawn there
+    Mouse(QEvent::MouseMove, Qt::RightButton, p + QPoint(-3, 9));
+    EXPECT_EQ(Ed->Framer->ScrollX, x0 - 3);
+    EXPECT_EQ(Ed->Framer->ScrollY, y0 + 9);
+    // The caret follows the pointer.
+    auto jump = [](QPoint at) { return "[" + std::to_string(at.y()) + " " + std::to_string(at.x()) + "]J"; };
+    EXPECT_EQ(Queued(), jump(p + QPoint(5, 5)) + jump(p + QPoint(-3, 9)));
+    // The release after a drag opens no menu.
+    Mouse(QEvent::MouseButtonRelease, Qt::RightButton, p + QPoint(-3, 9));
+    RunFor(500);
+    EXPECT_FALSE(PopupShown());
+}
+
+TEST_F(MouseInputTest, PressesOutsideTheWindowAreReportedAndIgnored) {
+    StartEditor();
+    Recorder().Clear();
+    EdForm->FormMouseDown(mbLeft, ssLeft, -5, 7);
+    EdForm->FormMouseDown(mbRight, ssRight, 10, EdForm->height() + 3);
+    EXPECT_EQ(Recorder().Texts(),
+              (std::vector<std::string>{"W:Поймали X=-5 Y=7"_w,
+                                        "W:Поймали X=10 Y="_w + std::to_string(EdForm->height() + 3)}));
+    EXPECT_EQ(Queued(), "");
+    EdForm->FormMouseUp(mbRight, 0, 10, EdForm->height() + 3);
+    EXPECT_EQ(Recorder().Texts().size(), 2u);
+}
+
+TEST_F(MouseInputTest, TheWheelActsOnlyOverTheWindowItStartedIn) {
+    StartEditor();
+    HoldQueue();
+    EdForm->show();
+    EdForm->UpdateCornerWindow();
+    auto wheel = [](int dy) {
+        QWheelEvent e(QPointF(30, 30), QPointF(EdForm->mapToGlobal(QPoint(30, 30))), QPoint(),
+                      QPoint(0, dy), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        Send(EdForm, e);
+    };
+    const QPoint inside = EdForm->mapToGlobal(QPoint(100, 100));
+    SetCursorPos(TPoint{inside.x(), inside.y()});
+    RunFor(350);  // the hover task sees the pointer there
+    wheel(-120);
+    wheel(120);
+    EXPECT_EQ(Queued(), "<237><237><237><237><226><226><226><226>");
+
+    // The same wheel turned while the pointer rests over another window does nothing.
+    QWidget other;
+    other.setGeometry(0, 0, 50, 50);
+    other.show();
+    const QPoint there = other.mapToGlobal(QPoint(10, 10));
+    SetCursorPos(TPoint{there.x(), there.y()});
+    RunFor(350);
+    wheel(-120);
+    EXPECT_EQ(Queued(), "");
+    EdForm->hide();
+}
+
+TEST_F(MouseInputTest, TheInformationLineSwitchesCodePageAndModeAndListsHistory) {
+    StartEditor();
+    Command('$', "KOI");
+    ASSERT_EQ(Ed->Inf->FieldText(*Ed->Inf->FindField("Cd")).substr(0, 3), "KOI");
+    Mark();
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, FieldPoint("Cd"), Qt::NoModifier, EdForm->LInf);
+    EXPECT_EQ(Queued(), "[DOS]$");
+    EXPECT_EQ(Ed->Inf->FieldText(*Ed->Inf->FindField("Cd")).substr(0, 3), "DOS");
+    EXPECT_TRUE(EdForm->InfPressed);
+
+    // The mode field: protected text becomes editable and back.
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, FieldPoint("RW"), Qt::NoModifier, EdForm->LInf);
+    EXPECT_EQ(Queued(), "+");
+    EXPECT_FALSE(Ed->IsProtectedQuiet());
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, FieldPoint("RW"), Qt::NoModifier, EdForm->LInf);
+    EXPECT_EQ(Queued(), "=");
+    EXPECT_TRUE(Ed->IsProtectedQuiet());
+
+    // A field that keeps a history lists it, the current value last.
+    EdForm->show();
+    Ed->Inf->SetFieldInt("NS", 11);
+    Time.Advance(1234);
+    Ed->Inf->SetFieldInt("NS", 22);
+    TInfField& ns = *Ed->Inf->FindField("NS");
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, FieldPoint("NS"), Qt::NoModifier, EdForm->LInf);
+    ASSERT_TRUE(EdForm->ComboBox1->isVisible());
+    const int n = EdForm->ComboBox1->count();
+    ASSERT_EQ(n, ns.Store->EntryCount() + 1);
+    const std::string last = EdForm->ComboBox1->itemText(n - 1).toStdString();
+    EXPECT_EQ(last, MsToHMS(ns.Store->Stamp).substr(4, 8) + " " + Ed->Inf->FieldText(ns));
+    EXPECT_EQ(EdForm->ComboBox1->itemText(n - 2).toStdString(),
+              MsToHMS(ns.Store->EntryAt(n - 2).Stamp).substr(4, 8) + " " + Ed->Inf->FieldHistText(ns, n - 2));
+    EXPECT_EQ(EdForm->ComboBox1->currentText().toStdString(), Ed->Inf->FieldText(ns));
+    // A press anywhere else on the line takes the list away.
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, FieldPoint("Cd"), Qt::NoModifier, EdForm->LInf);
+    EXPECT_FALSE(EdForm->ComboBox1->isVisible());
+    EdForm->hide();
+}
+
+TEST_F(MouseInputTest, DraggingTheBackgroundOrTheInformationLineMovesTheWindow) {
+    StartEditor();
+    HoldQueue();
+    const QPoint start = EdForm->pos();
+    // A press on the information line, then moves with the left button held.
+    const QPoint onLine(5, 5);
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, onLine, Qt::NoModifier, EdForm->LInf);
+    Mouse(QEvent::MouseMove, Qt::LeftButton, onLine + QPoint(3, 3), Qt::NoModifier, EdForm->LInf);
+    EXPECT_EQ(EdForm->pos(), start);  // the first move only takes the pointer's place
+    const QPoint from = EdForm->LInf->mapToGlobal(onLine + QPoint(3, 3));
+    SetCursorPos(TPoint{from.x() + 7, from.y() - 4});
+    EdForm->FormMouseMove(ssLeft, 10, EdForm->height() - 5);
+    EXPECT_EQ(EdForm->pos(), start + QPoint(7, -4));
+    EXPECT_EQ(Queued(), "");
+}

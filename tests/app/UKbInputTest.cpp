@@ -1,0 +1,183 @@
+// Keys through the real main window: the key table, typed characters, counts after F9
+// and the editor's own key repeat.
+#include <gtest/gtest.h>
+
+#include "app/InputTestSupport.h"
+#include "app/UKb.h"
+#include "infoline/UInf.h"
+#include "platform/AnsiText.h"
+#include "support/TestSupport.h"
+
+using namespace yve;
+using namespace yve::test;
+
+namespace {
+
+class KeyInputTest : public TInputTest {};
+
+}  // namespace
+
+TEST_F(KeyInputTest, EachKeyQueuesItsCommand) {
+    StartEditor();
+    HoldQueue();
+    struct TCase {
+        int Key;
+        Qt::KeyboardModifiers Mods;
+        std::string Queued;
+    };
+    const TCase cases[] = {
+        {Qt::Key_PageUp, Qt::NoModifier, "U"},
+        {Qt::Key_PageDown, Qt::NoModifier, "D"},
+        {Qt::Key_End, Qt::NoModifier, "e"},
+        {Qt::Key_Home, Qt::NoModifier, "b"},
+        {Qt::Key_Left, Qt::NoModifier, "l"},
+        {Qt::Key_Up, Qt::NoModifier, "u"},
+        {Qt::Key_Right, Qt::NoModifier, "r"},
+        {Qt::Key_Down, Qt::NoModifier, "d"},
+        {Qt::Key_Insert, Qt::NoModifier, "i"},
+        {Qt::Key_Delete, Qt::NoModifier, "x"},
+        {Qt::Key_F2, Qt::NoModifier, "."},
+        {Qt::Key_F3, Qt::NoModifier, "+"},  // the text is protected: allow editing
+        {Qt::Key_F5, Qt::NoModifier, "<218>"},
+        {Qt::Key_F6, Qt::NoModifier, "<168>"},
+        {Qt::Key_F7, Qt::NoModifier, "s"},
+        {Qt::Key_F8, Qt::NoModifier, "M"},
+        {Qt::Key_PageUp, Qt::ControlModifier, "B"},
+        {Qt::Key_PageDown, Qt::ControlModifier, "K"},
+        {Qt::Key_F8, Qt::ShiftModifier, "m"},
+        // Other combinations do nothing.
+        {Qt::Key_Down, Qt::ControlModifier, ""},
+        {Qt::Key_PageUp, Qt::AltModifier, ""},
+        {Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier, ""},
+        {Qt::Key_F8, Qt::ControlModifier, ""},
+        {Qt::Key_F1, Qt::NoModifier, ""},
+        {Qt::Key_Shift, Qt::ShiftModifier, ""},
+    };
+    for (const TCase& c : cases) {
+        Key(c.Key, c.Mods);
+        EXPECT_EQ(Queued(), c.Queued) << std::hex << c.Key << " " << c.Mods;
+    }
+
+    Ed->Mode |= 1u << mbEdit;  // editing allowed: F3 protects
+    Key(Qt::Key_F3);
+    EXPECT_EQ(Queued(), "=");
+}
+
+TEST_F(KeyInputTest, TypedCharactersAndControlKeys) {
+    StartEditor();
+    HoldQueue();
+    struct TCase {
+        int Key;
+        Qt::KeyboardModifiers Mods;
+        QString Text;
+        std::string Queued;
+    };
+    const TCase cases[] = {
+        {Qt::Key_A, Qt::NoModifier, "a", "{a}"},
+        {Qt::Key_Q, Qt::NoModifier, QString::fromUtf8("й"), "{" + "й"_w + "}"},
+        {Qt::Key_Return, Qt::NoModifier, "\r", "E"},
+        {Qt::Key_Return, Qt::ControlModifier, "", "<221>"},
+        {Qt::Key_Escape, Qt::NoModifier, "\x1b", "X"},
+        {Qt::Key_Backspace, Qt::NoModifier, "\b", "<"},
+    };
+    for (const TCase& c : cases) {
+        Key(c.Key, c.Mods, c.Text);
+        EXPECT_EQ(Queued(), c.Queued) << c.Text.toStdString();
+    }
+    // The typed character lands in "CC".
+    EXPECT_EQ(Ed->Inf->FindField("CC")->Store->Current.Bits, 8u);
+}
+
+TEST_F(KeyInputTest, AnUnknownControlCharacterWarnsOncePerNewCharacter) {
+    StartEditor();
+    HoldQueue();
+    Recorder().Clear();
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(Queued(), "");
+    EXPECT_EQ(Recorder().Texts(),
+              (std::vector<std::string>{"W:нажата клавиша с кодом 1\rИ что теперь делать???"_w,
+                                        "W:нажата клавиша с кодом 2\rИ что теперь делать???"_w}));
+}
+
+TEST_F(KeyInputTest, ACountTypedAfterF9RepeatsTheNextCommand) {
+    StartEditor();
+    // F5 repaints once per run, so the count shows in the repaint counter.
+    const std::int32_t before = Ed->NVizCount;
+    Key(Qt::Key_F9);
+    Key(Qt::Key_1, Qt::NoModifier, "1");
+    Key(Qt::Key_2, Qt::NoModifier, "2");
+    // Nothing runs while the count is typed.
+    EXPECT_TRUE(Ed->Mon->CountEntry);
+    EXPECT_TRUE(Ed->Mon->HasData());
+    Key(Qt::Key_F5);
+    EXPECT_EQ(Queued(), "[12]:<218>");
+    EXPECT_FALSE(Ed->Mon->CountEntry);
+    EXPECT_FALSE(Ed->Mon->HasData());
+    EXPECT_EQ(Ed->NVizCount, before + 12);
+
+    // An empty count is 0: the command does not run at all.
+    Key(Qt::Key_F9);
+    Key(Qt::Key_F5);
+    EXPECT_EQ(Queued(), "[]:<218>");
+    EXPECT_EQ(Ed->NVizCount, before + 12);
+    // The next command runs once again.
+    Key(Qt::Key_F5);
+    EXPECT_EQ(Ed->NVizCount, before + 13);
+    Mark();
+
+    // A typed non-digit ends the count too, then types itself; a count too long for a
+    // number counts as none.
+    HoldQueue();
+    Key(Qt::Key_F9);
+    for (int i = 0; i < 30; ++i) Key(Qt::Key_9, Qt::NoModifier, "9");
+    Key(Qt::Key_A, Qt::NoModifier, "a");
+    EXPECT_EQ(Queued(), "[" + std::string(30, '9') + "]:{a}");
+    Ed->RunQueue();
+    EXPECT_FALSE(Ed->Mon->HasData());
+}
+
+TEST_F(KeyInputTest, AHeldKeyRepeatsOnItsScheduleUntilReleased) {
+    StartEditor();
+    RunFor(1);
+    Mark();
+    KeyDown(Qt::Key_Down);
+    EXPECT_EQ(Ed->HeldKey, kVkDown);
+    RunFor(95);
+    EXPECT_EQ(Queued(), "d");
+    RunFor(1);  // 96 ms
+    EXPECT_EQ(Queued(), "d");
+    RunFor(24 * 3 + 12 * 5 + 8 * 8);
+    EXPECT_EQ(Queued(), std::string(3 + 5 + 8, 'd'));
+    RunFor(30);  // then every 3 ms
+    EXPECT_EQ(Queued(), std::string(10, 'd'));
+    EXPECT_FALSE(Ed->Mon->HasData());  // each repeat ran before the next
+
+    // The platform's own repeats add nothing.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
+    Send(EdForm, repeat);
+    QKeyEvent repeatUp(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, QString(), true);
+    Send(EdForm, repeatUp);
+    EXPECT_EQ(Queued(), "");
+    EXPECT_EQ(Ed->HeldKey, kVkDown);
+
+    KeyUp(Qt::Key_Down);
+    EXPECT_EQ(Ed->HeldKey, 0);
+    RunFor(1000);
+    EXPECT_EQ(Queued(), "");
+
+    // Any other key repeats every 255 ms.
+    KeyDown(Qt::Key_PageDown);
+    RunFor(254);
+    EXPECT_EQ(Queued(), "D");
+    RunFor(1);
+    EXPECT_EQ(Queued(), "D");
+    RunFor(255);
+    EXPECT_EQ(Queued(), "D");
+    // Releasing any key stops the repeat.
+    KeyDown(Qt::Key_Shift, Qt::ShiftModifier);
+    KeyUp(Qt::Key_Shift);
+    RunFor(1000);
+    EXPECT_EQ(Queued(), "");
+}
