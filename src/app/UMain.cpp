@@ -760,7 +760,10 @@ void StartUp() {
         if (Ed->Pref) Ed->Pref->Save();
     };
     EdForm->MarkerAnimationStep = [] {
-        if (Ed && Ed->Marker) Ed->Marker->Marks.Step();
+        if (Ed && Ed->Marker) Ed->Marker->Step();
+    };
+    EdForm->PointToPos = [](int x, int y, std::int32_t& line, std::int32_t& column) {
+        return Ed && Ed->Caret && Ed->Caret->PointToPos(TPoint{x, y}, line, column);
     };
     Ed->Construct();
     EdForm->Keyb = std::make_unique<TYVKeyb>(KeyboardTask);

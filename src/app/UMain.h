@@ -119,8 +119,8 @@ public:
     std::function<void(const std::string&)> ParamSink;
     std::function<void()> RunQueueSink;
 
-    // The text position (line, column) under a client point of the text area. The
-    // caret fills it in; until then a click or a drag does not move the caret.
+    // The text position (line, column) under a client point of the text area: the
+    // caret's answer, set by the start-up procedure; false when there is none.
     std::function<bool(int x, int y, std::int32_t& line, std::int32_t& column)> PointToPos;
     // One step of the marker's running outline, while it runs (housekeeping).
     std::function<void()> MarkerAnimationStep;

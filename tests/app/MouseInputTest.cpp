@@ -24,6 +24,7 @@ class MouseInputTest : public TInputTest {
 protected:
     void StartEditor() {
         TInputTest::StartEditor();
+        CaretPointToPos = EdForm->PointToPos;
         // A stand-in for the caret's own look-up: line = y, column = x.
         EdForm->PointToPos = [](int x, int y, std::int32_t& line, std::int32_t& column) {
             line = y;
@@ -33,6 +34,7 @@ protected:
         RunFor(1);
         Mark();
     }
+    std::function<bool(int, int, std::int32_t&, std::int32_t&)> CaretPointToPos;
     bool PopupShown() const { return EdForm->PopupMenu1->isVisible(); }
     void TearDown() override {
         EdForm->PopupMenu1->hide();
@@ -117,6 +119,7 @@ TEST_F(MouseInputTest, ASingleRightClickOpensTheMenu201MsLater) {
 
 TEST_F(MouseInputTest, ARightDragMovesThePagesOnlyPastTenPixels) {
     StartEditor();
+    EdForm->PointToPos = CaretPointToPos;
     TPgOne* page = Ed->Pager->Active();
     ASSERT_NE(page, nullptr);
     const TRect shown = page->ScreenRect();
@@ -135,9 +138,11 @@ TEST_F(MouseInputTest, ARightDragMovesThePagesOnlyPastTenPixels) {
     Mouse(QEvent::MouseMove, Qt::RightButton, p + QPoint(-3, 9));
     EXPECT_EQ(Ed->Framer->ScrollX, x0 - 3);
     EXPECT_EQ(Ed->Framer->ScrollY, y0 + 9);
-    // The caret follows the pointer.
-    auto jump = [](QPoint at) { return "[" + std::to_string(at.y()) + " " + std::to_string(at.x()) + "]J"; };
-    EXPECT_EQ(Queued(), jump(p + QPoint(5, 5)) + jump(p + QPoint(-3, 9)));
+    // The caret follows to the character under the pointer.
+    std::int32_t line = 0, column = 0;
+    ASSERT_TRUE(CaretPointToPos(p.x() - 3, p.y() + 9, line, column));
+    EXPECT_EQ(Ed->Caret->Line, line);
+    EXPECT_EQ(Ed->Caret->Column, column);
     // The release after a drag opens no menu.
     Mouse(QEvent::MouseButtonRelease, Qt::RightButton, p + QPoint(-3, 9));
     RunFor(500);

@@ -148,12 +148,13 @@ TEST_F(TimerTasksTest, TheHoverTaskMarksTheFieldUnderThePointer) {
 TEST_F(TimerTasksTest, HousekeepingStepsARunningOutline) {
     StartEditor();
     RunFor(1);
-    RunPhase = 9;  // an outline was started
+    Command('A', "S");  // mark the caret line
+    ASSERT_EQ(RunPhase, 9);
     RunFor(30);
     EXPECT_EQ(RunPhase, 8);
     RunFor(30 * 8);
     EXPECT_EQ(RunPhase, 8);  // round again: 7 ... 1, 8
-    RunPhase = 0;
+    Command('A', " ");
     RunFor(60);
     EXPECT_EQ(RunPhase, 0);
 }

@@ -4,6 +4,8 @@
 
 #include "app/InputTestSupport.h"
 #include "app/UKb.h"
+#include "editor/UCaret.h"
+#include "text/UPager.h"
 #include "infoline/UInf.h"
 #include "platform/AnsiText.h"
 #include "support/TestSupport.h"
@@ -180,4 +182,43 @@ TEST_F(KeyInputTest, AHeldKeyRepeatsOnItsScheduleUntilReleased) {
     KeyUp(Qt::Key_Shift);
     RunFor(1000);
     EXPECT_EQ(Queued(), "");
+}
+
+TEST_F(KeyInputTest, KeysAndClicksMoveTheCaretThroughTheEditor) {
+    StartEditor();
+    std::string text;
+    for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\r\n";
+    WriteFileBytes(Dir.File("t.txt"), text);
+    Ed->OpenFile(Dir.File("t.txt"), 1);
+    ASSERT_GT(Ed->Pager->Count(), 1);
+    TCaret& caret = *Ed->Caret;
+    ASSERT_EQ(caret.Line, 1);
+
+    Key(Qt::Key_F9);
+    Key(Qt::Key_1, Qt::NoModifier, "1");
+    Key(Qt::Key_2, Qt::NoModifier, "2");
+    Key(Qt::Key_Down);
+    EXPECT_EQ(caret.Line, 13);
+    Key(Qt::Key_F9);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(caret.Line, 13);
+    Key(Qt::Key_End);
+    EXPECT_EQ(caret.Column, 8);  // one past "line 13"
+    Key(Qt::Key_Right);
+    EXPECT_EQ(caret.Column, 9);
+    Key(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(caret.Line, 60);
+    Key(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(caret.Line, 1);
+
+    // A click left of the text: column 1 of the line under the pointer.
+    RunFor(300);
+    TRect cell;
+    ASSERT_TRUE(caret.GetCharFrame(3, 4, cell));
+    Click(Qt::LeftButton, QPoint(2, (cell.Top + cell.Bottom) / 2));
+    EXPECT_EQ(caret.Line, 3);
+    EXPECT_EQ(caret.Column, 1);
+    RunFor(300);
+    Click(Qt::LeftButton, QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+    EXPECT_EQ(caret.Column, 4);
 }
