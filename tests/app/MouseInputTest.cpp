@@ -245,3 +245,49 @@ TEST_F(MouseInputTest, DraggingTheBackgroundOrTheInformationLineMovesTheWindow) 
     EXPECT_EQ(EdForm->pos(), start + QPoint(7, -4));
     EXPECT_EQ(Queued(), "");
 }
+
+TEST_F(MouseInputTest, ThousandsOfRandomEventsLeaveTheCaretOnAnExistingLine) {
+    StartEditor();
+    EdForm->PointToPos = CaretPointToPos;
+    std::string text;
+    for (int i = 1; i <= 200; ++i) text += std::string(std::size_t(i % 9 * 4), 'x') + "\r\n";
+    WriteFileBytes(Dir.File("t.txt"), text);
+    Ed->OpenFile(Dir.File("t.txt"), 1);
+    ASSERT_GT(Ed->Pager->Count(), 1);
+    // Commands that would leave this text or start programs are dropped on the way in.
+    EdForm->CommandSink = [](std::uint8_t c) {
+        static const std::string leaving = std::string("EX.Mm") + char(221);
+        if (leaving.find(char(c)) == std::string::npos) Ed->Mon->PutCommand(c);
+    };
+    const int keys[] = {Qt::Key_Left,   Qt::Key_Right, Qt::Key_Up,     Qt::Key_Down, Qt::Key_Home,
+                        Qt::Key_End,    Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_F9, Qt::Key_3,
+                        Qt::Key_0,      Qt::Key_F5,    Qt::Key_F3,     Qt::Key_Shift, Qt::Key_A};
+    const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+    const QEvent::Type kinds[] = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseMove};
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const Qt::KeyboardModifiers mods =
+            next(4) == 0 ? Qt::ControlModifier : next(4) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
+        if (next(2) == 0) {
+            const int key = keys[next(std::size(keys))];
+            const QString typed = key == Qt::Key_3 ? "3" : key == Qt::Key_0 ? "0" : key == Qt::Key_A ? "a" : "";
+            if (next(3) == 0)
+                KeyUp(key, mods);
+            else
+                KeyDown(key, mods, typed);
+        } else {
+            const QPoint at(int(next(900)) - 150, int(next(700)) - 150);  // some outside the window
+            Mouse(kinds[next(std::size(kinds))], buttons[next(std::size(buttons))], at, mods);
+        }
+        RunFor(next(40));
+        EdForm->PopupMenu1->hide();
+        ASSERT_GE(Ed->Caret->Line, 1) << i;
+        ASSERT_LE(Ed->Caret->Line, Ed->Pager->TotalStr) << i;
+    }
+    EXPECT_FALSE(EdForm->Closed());
+}
