@@ -1,6 +1,7 @@
 // The main window, the application object and the start-up procedure.
 #pragma once
 
+#include <QMouseEvent>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // A release on the line is its own: it must not reach the main window as one of its
+    // releases (a right click there opens no menu).
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
     void mouseMoveEvent(QMouseEvent* event) override;
 };
 

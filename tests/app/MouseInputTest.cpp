@@ -197,6 +197,7 @@ TEST_F(MouseInputTest, TheInformationLineSwitchesCodePageAndModeAndListsHistory)
     ASSERT_EQ(Ed->Inf->FieldText(*Ed->Inf->FindField("Cd")).substr(0, 3), "KOI");
     Mark();
     Mouse(QEvent::MouseButtonPress, Qt::LeftButton, FieldPoint("Cd"), Qt::NoModifier, EdForm->LInf);
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, FieldPoint("Cd"), Qt::NoModifier, EdForm->LInf);
     EXPECT_EQ(Queued(), "[DOS]$");
     EXPECT_EQ(Ed->Inf->FieldText(*Ed->Inf->FindField("Cd")).substr(0, 3), "DOS");
     EXPECT_TRUE(EdForm->InfPressed);
@@ -224,6 +225,11 @@ TEST_F(MouseInputTest, TheInformationLineSwitchesCodePageAndModeAndListsHistory)
     EXPECT_EQ(EdForm->ComboBox1->itemText(n - 2).toStdString(),
               MsToHMS(ns.Store->EntryAt(n - 2).Stamp).substr(4, 8) + " " + Ed->Inf->FieldHistText(ns, n - 2));
     EXPECT_EQ(EdForm->ComboBox1->currentText().toStdString(), Ed->Inf->FieldText(ns));
+    // A right click on the line opens no menu.
+    Mouse(QEvent::MouseButtonPress, Qt::RightButton, FieldPoint("XY"), Qt::NoModifier, EdForm->LInf);
+    Mouse(QEvent::MouseButtonRelease, Qt::RightButton, FieldPoint("XY"), Qt::NoModifier, EdForm->LInf);
+    RunFor(500);
+    EXPECT_FALSE(PopupShown());
     // A press anywhere else on the line takes the list away.
     Mouse(QEvent::MouseButtonPress, Qt::LeftButton, FieldPoint("Cd"), Qt::NoModifier, EdForm->LInf);
     EXPECT_FALSE(EdForm->ComboBox1->isVisible());
