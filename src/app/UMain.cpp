@@ -527,7 +527,9 @@ void TEdForm::FormMouseMove(TShiftState shift, int x, int y) {
     TInf* inf = Ed ? Ed->Inf.get() : nullptr;
     if (x >= 0 && x < 32000 && y >= 0 && y < 32000) {
         if (inf) inf->SetFieldInt("xy", PackPoint(x, y));
-    } else {
+    } else if ((shift & (ssLeft | ssRight | ssMiddle)) == 0) {
+        // A drag follows the pointer past the window's edges; only a move outside it
+        // without a button held is out of order.
         Warn("MouseMove X,Y=" + IntToDec(x) + "," + IntToDec(y));
     }
     if (inf) inf->SetFieldInt("SS", shift);

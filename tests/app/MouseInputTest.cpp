@@ -160,6 +160,13 @@ TEST_F(MouseInputTest, PressesOutsideTheWindowAreReportedAndIgnored) {
     EXPECT_EQ(Queued(), "");
     EdForm->FormMouseUp(mbRight, 0, 10, EdForm->height() + 3);
     EXPECT_EQ(Recorder().Texts().size(), 2u);
+
+    // A drag goes on past the window's edge without a word; a plain move there is odd.
+    EdForm->FormMouseMove(ssRight, -20, 40);
+    EdForm->FormMouseMove(ssLeft, 40, 40000);
+    EXPECT_EQ(Recorder().Texts().size(), 2u);
+    EdForm->FormMouseMove(0, -20, 40);
+    EXPECT_EQ(Recorder().Texts().back(), "W:MouseMove X,Y=-20,40");
 }
 
 TEST_F(MouseInputTest, TheWheelActsOnlyOverTheWindowItStartedIn) {
