@@ -219,7 +219,7 @@ void TEd::DoCom(std::uint8_t b) {
             }
             case 168: ShowF6(); break;
             case 218:
-                ++NVizCount;
+                ++NViz;
                 Paint();
                 break;
             default:
@@ -344,7 +344,7 @@ void TEd::ShowFile(const std::string& name) {
 
     RefreshPlain();
     DisplayTags().ResetFromPlain();
-    --NVizCount;
+    --NViz;
 
     const std::string page = TxtShop->Analizer.IsDos() ? "DOS" : TxtShop->Analizer.IsKoi() ? "KOI" : "WIN";
     DisplayTags().SetCode(page, false);
@@ -359,7 +359,7 @@ void TEd::ShowFile(const std::string& name) {
         }
     }
     EditCount = 0;
-    NVizCount = 1;
+    NViz = 1;
     RestoreLastPos();
 }
 
@@ -442,9 +442,9 @@ void TEd::ClearBuffer() {
 
 void TEd::DrawOnePage(TPgOne& page) {
     if (!page.Opened()) page.Open();
-    if (NVizCount > page.NViz() || page.QLite()) {
+    if (NViz > page.NViz() || page.QLite()) {
         page.Draw();
-        page.SetNViz(NVizCount);
+        page.SetNViz(NViz);
     }
     const TPoint at = Framer->DrawPoint();
     TBitmap* bmp = page.Bmp();
@@ -514,7 +514,7 @@ void TEd::Resize() {
 }
 
 void TEd::Relayout() {
-    ++NVizCount;
+    ++NViz;
     const std::int32_t line = Caret->Line;
     SetPg();
     if (Pager->Count() > 0) {

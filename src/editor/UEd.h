@@ -73,7 +73,7 @@ public:
     TColor BgColor = 0xFFFF00;
     bool PageWrap = false;
     bool NoRepaint = false;
-    std::int32_t NVizCount = 0;
+    std::int32_t NViz = 0;
     bool LineDirty = false;
     std::int32_t RepeatCount = 0;
     std::string Param;
@@ -132,7 +132,7 @@ public:
     void ResetDisplayTags() override;
     bool FrameRefresh2() const override;
     TColor FormColor() const override { return 0xFFFFFF; }
-    std::int32_t NViz() const override { return NVizCount; }
+    std::int32_t EdNViz() const override { return NViz; }
     TCanvas* EdCanvas() override { return &WindowCanvas(); }
     TPoint PageOrigin() const override;
     // TFilerHost

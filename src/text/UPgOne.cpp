@@ -407,7 +407,7 @@ void TPgOne::ClearRect(const TRect& r) {
 
 void TPgOne::RectToEd(const TRect& r) {
     if (!Owner) return;
-    const std::int32_t edViz = Owner->NViz();
+    const std::int32_t edViz = Owner->EdNViz();
     if (edViz > NViz() || QLite()) {
         Draw();
         SetNViz(edViz);

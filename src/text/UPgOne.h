@@ -108,7 +108,7 @@ public:
     // The colour of the editor's form.
     virtual TColor FormColor() const = 0;
     // The editor's drawing generation ("Ed.NViz"); raised when everything must be drawn anew.
-    virtual std::int32_t NViz() const = 0;
+    virtual std::int32_t EdNViz() const = 0;
     // The editor's bitmap, onto which pages are copied; nullptr when there is none.
     virtual TCanvas* EdCanvas() = 0;
     // Where the frame puts a page's top-left corner on the editor's bitmap.

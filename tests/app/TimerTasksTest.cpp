@@ -50,9 +50,9 @@ TEST_F(TimerTasksTest, TheTasksRunWhileTheEditorLivesAndStopFirstOnClose) {
 
     // The real timer thread drives the housekeeping, which runs what was queued.
     Ed->Mon->PutCommand(218);
-    const std::int32_t before = Ed->NVizCount;
+    const std::int32_t before = Ed->NViz;
     ASSERT_TRUE(PumpUntil([] { return !Ed->Mon->HasData(); }));
-    EXPECT_EQ(Ed->NVizCount, before + 1);
+    EXPECT_EQ(Ed->NViz, before + 1);
 
     EdForm->FormClose();
     EXPECT_FALSE(EdForm->ThdTimer1->Enabled());

@@ -106,7 +106,7 @@ TEST_F(KeyInputTest, AnUnknownControlCharacterWarnsOncePerNewCharacter) {
 TEST_F(KeyInputTest, ACountTypedAfterF9RepeatsTheNextCommand) {
     StartEditor();
     // F5 repaints once per run, so the count shows in the repaint counter.
-    const std::int32_t before = Ed->NVizCount;
+    const std::int32_t before = Ed->NViz;
     Key(Qt::Key_F9);
     Key(Qt::Key_1, Qt::NoModifier, "1");
     Key(Qt::Key_2, Qt::NoModifier, "2");
@@ -117,16 +117,16 @@ TEST_F(KeyInputTest, ACountTypedAfterF9RepeatsTheNextCommand) {
     EXPECT_EQ(Queued(), "[12]:<218>");
     EXPECT_FALSE(Ed->Mon->CountEntry);
     EXPECT_FALSE(Ed->Mon->HasData());
-    EXPECT_EQ(Ed->NVizCount, before + 12);
+    EXPECT_EQ(Ed->NViz, before + 12);
 
     // An empty count is 0: the command does not run at all.
     Key(Qt::Key_F9);
     Key(Qt::Key_F5);
     EXPECT_EQ(Queued(), "[]:<218>");
-    EXPECT_EQ(Ed->NVizCount, before + 12);
+    EXPECT_EQ(Ed->NViz, before + 12);
     // The next command runs once again.
     Key(Qt::Key_F5);
-    EXPECT_EQ(Ed->NVizCount, before + 13);
+    EXPECT_EQ(Ed->NViz, before + 13);
     Mark();
 
     // A typed non-digit ends the count too, then types itself; a count too long for a

@@ -47,25 +47,25 @@ TEST(ModeLetters, BothWays) {
 
 TEST_F(TEditorTest, RepeatCountsRunTheNextCommandThatOften) {
     Start();
-    const int nviz = Ed->NVizCount;
+    const int nviz = Ed->NViz;
     Count("3");
     Ed->Mon->PutCommand(218);  // F5: a fresh layout
     Ed->RunQueue();
-    EXPECT_EQ(Ed->NVizCount, nviz + 3);
+    EXPECT_EQ(Ed->NViz, nviz + 3);
     EXPECT_EQ(Ed->RepeatCount, 0);
 
     Count("0");
     Ed->Mon->PutCommand(218);
     Ed->RunQueue();
-    EXPECT_EQ(Ed->NVizCount, nviz + 3);  // skipped
+    EXPECT_EQ(Ed->NViz, nviz + 3);  // skipped
     Command(218);
-    EXPECT_EQ(Ed->NVizCount, nviz + 4);  // and the count is gone afterwards
+    EXPECT_EQ(Ed->NViz, nviz + 4);  // and the count is gone afterwards
 
     Count("");
     Ed->RunQueue();
     EXPECT_EQ(Ed->RepeatCount, -1);
     Command(218);
-    EXPECT_EQ(Ed->NVizCount, nviz + 4);
+    EXPECT_EQ(Ed->NViz, nviz + 4);
 }
 
 TEST_F(TEditorTest, AModeSwitchWithNothingAfterItIsReported) {
@@ -124,14 +124,14 @@ TEST_F(TEditorTest, OnlyLogMonWritesTheMonitorLog) {
 
 TEST_F(TEditorTest, TheQueueIsNotRunInsideItself) {
     Start();
-    const int nviz = Ed->NVizCount;
+    const int nviz = Ed->NViz;
     // A box opened by a command lets the timer call RunQueue again: the queued commands
     // must wait until the box is closed.
     struct TNested final : TMessageSink {
         int nvizInside = -1;
         void ShowBox(const std::string&, const std::string&) override {
             Ed->RunQueue();
-            nvizInside = Ed->NVizCount;
+            nvizInside = Ed->NViz;
         }
         [[noreturn]] void Stop(int code) override { throw TProgramStopped(code); }
     } nested;
@@ -143,5 +143,5 @@ TEST_F(TEditorTest, TheQueueIsNotRunInsideItself) {
     Ed->RunQueue();
     SetMessageSink(&Recorder());
     EXPECT_EQ(nested.nvizInside, nviz);
-    EXPECT_EQ(Ed->NVizCount, nviz + 2);
+    EXPECT_EQ(Ed->NViz, nviz + 2);
 }

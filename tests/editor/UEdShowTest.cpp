@@ -145,17 +145,17 @@ TEST_F(TEditorTest, ChangingTheCodePageLaysTheTextOutAgain) {
     WriteFileBytes(Dir.File("w.txt"), "Привет, мир\r\n"_w);
     Show("w.txt");
     EXPECT_EQ(Ed->Coder().Name, "WIN");
-    const int before = Ed->NVizCount;
+    const int before = Ed->NViz;
     Command('$', "WIN");  // already current: nothing is laid out again
-    EXPECT_EQ(Ed->NVizCount, before);
+    EXPECT_EQ(Ed->NViz, before);
     Command('$', "DOS");
     EXPECT_EQ(Ed->Coder().Name, "DOS");
-    EXPECT_EQ(Ed->NVizCount, before + 1);
+    EXPECT_EQ(Ed->NViz, before + 1);
     EXPECT_EQ(EdForm->MDosWin->title().toStdString(), "DOS");
     EXPECT_NE(FieldShown("Cd").find("DOS"), std::string::npos);
     Command('$', "KOI");
     EXPECT_EQ(Ed->Coder().Name, "KOI");
-    EXPECT_EQ(Ed->NVizCount, before + 2);
+    EXPECT_EQ(Ed->NViz, before + 2);
     EXPECT_EQ(Ed->Pager->Count(), 1);
 }
 

@@ -153,7 +153,7 @@ struct TFakeEd : TTagShopOwner, TPageHost {
     }
     bool FrameRefresh2() const override { return Flag2; }
     TColor FormColor() const override { return 0x00C0C0C0; }
-    std::int32_t NViz() const override { return Viz; }
+    std::int32_t EdNViz() const override { return Viz; }
     TCanvas* EdCanvas() override { return &Buffer.Canvas; }
     TPoint PageOrigin() const override { return {10, 20}; }
 };
