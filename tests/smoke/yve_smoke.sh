@@ -4,9 +4,8 @@
 set -u
 bin="$1"
 work="$(mktemp -d)"
-num=$((100 + RANDOM % 800))
-while [ -e "/tmp/.X11-unix/X$num" ] || [ -e "/tmp/.X$num-lock" ]; do num=$((num + 1)); done
-Xvfb ":$num" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 pid=""
 cleanup() {
@@ -15,7 +14,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$num" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+num="$(tr -d '[:space:]' < "$work/display")"
+[ -n "$num" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=":$num"
 unset QT_QPA_PLATFORM
 fail() { echo "FAIL: $*"; exit 1; }
