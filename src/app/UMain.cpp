@@ -258,11 +258,25 @@ void TEdForm::MFontClick() {
 
 void TEdForm::MTestClick() {
     std::string line;
-    if (Saver.PickOut("TestL")) {
-        Saver.OutFile.ReadLn(line);
-        Saver.CloseOut();
-    }
-    update();
+    if (!Saver.PickOut("TestL")) return;
+    Saver.OutFile.ReadLn(line);
+    Saver.CloseOut();
+    // A rendering check: the line, tags applied, drawn over the top of the current page.
+    if (!Ed || Ed->Ready != ReadyMark) return;
+    TPgOne* page = Ed->Pager->Active();
+    if (!page || !page->Bmp()) return;
+    TTagShop& tags = Ed->DisplayTags();
+    Ed->ResetDisplayTags();
+    tags.ApplyTags(line);
+    TCanvas& canvas = page->Bmp()->Canvas;
+    tags.ApplyToCanvas(canvas);
+    TCanvas* const dc = tags.DC;
+    tags.DC = &canvas;
+    TStrOne one(line);
+    one.Measure(tags);
+    one.DrawStr({0, 0}, tags);
+    tags.DC = dc;
+    Ed->Paint();
 }
 
 void TEdForm::MReadOnlyClick() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QMenu>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -235,4 +236,28 @@ TEST_F(TEditorTest, AStoredFrameSizeOfZeroLeavesTheWindowAlone) {
     const QSize before = EdForm->size();
     Ed->RestoreLastPos();  // the empty registry stores no frame of its own
     EXPECT_EQ(EdForm->size(), before);
+}
+
+TEST_F(TEditorTest, TheTestItemDrawsItsLineOverTheCurrentPage) {
+    Start();
+    WriteFileBytes(Dir.File("t.txt"), "          \r\n          \r\n");
+    Show("t.txt");
+    const TRect r = Ed->Pager->Page(1)->ScreenRect();
+    auto inkAt = [&] {
+        int ink = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) ink += PixelAt(EdForm->Surface, x, y) != 0xFFFFFFu;
+        return ink;
+    };
+    const int blank = inkAt();
+
+    Recorder().Clear();
+    EdForm->MTest->trigger();  // no Test.txt yet: said so, nothing drawn
+    EXPECT_EQ(Recorder().Texts(),
+              std::vector<std::string>{"W:Файл "_w + Dir.File("Test.txt") + " НЕ НАЙДЕН!"_w});
+    EXPECT_EQ(inkAt(), blank);
+
+    WriteFileBytes(Dir.File("Test.txt"), "<B=1>ПРОБА\r\n"_w);
+    EdForm->MTest->trigger();
+    EXPECT_GT(inkAt(), blank + 20);
 }
