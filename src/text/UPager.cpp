@@ -1,6 +1,11 @@
 #include "text/UPager.h"
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
@@ -11,6 +16,19 @@ namespace yve {
 
 namespace {
 bool TrasOn(int flag) { return (TrasFlags >> flag) & 1u; }
+
+#if defined(__SSE2__)
+// Bit i set: q[i] is CR or LF, for the 64 bytes from q.
+inline std::uint64_t EolMask(const char* q) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const auto ends = [&](const char* r) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+        return std::uint64_t(unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))));
+    };
+    return ends(q) | ends(q + 16) << 16 | ends(q + 32) << 32 | ends(q + 48) << 48;
+}
+#endif
 }  // namespace
 
 TPager::TPager() = default;
@@ -81,45 +99,98 @@ void TPager::Cut(TPageHost* owner, TTxtShop& shop, TTagShop& tags, const TRect& 
     shop.Reset();
     const TLineMeter meter(tags);
     const bool traceLines = TrasOn(qbSetPg);
-    for (;;) {
-        ++pageNo;
-        const std::int64_t start = shop.Pos;
-        const char* first = shop.Data ? shop.Data + (start - 1) : nullptr;
-        std::int32_t y = textArea.Top;
-        std::int32_t n = 0;
-        std::size_t m = 0;
-        bool open = !shop.Eof();
-        while (open) {
-            const std::int64_t pos = shop.Pos, lineNo = shop.LineNo;
-            const std::string_view line = shop.NextLine();
-            y += meter.Height(line);
-            if (traceLines)
-                Tras(qbSetPg, "SetPg: IS=" + IntToDec(n + 1) + " L=" + IntToDec(std::int64_t(line.size())) + " <" +
-                                  std::string(line) + ">");
-            if (shop.Eof()) open = false;
-            if (textArea.Bottom < y && n > 0) {
-                open = false;
-                shop.Pos = pos;
-                shop.LineNo = lineNo;
-            } else {
-                // A line taller than the whole area stays on a page of its own rather
-                // than leave the rest of the text without pages.
-                if (textArea.Bottom < y) open = false;
-                ++n;
-                m = std::max(m, line.size());
-            }
-        }
+    const auto addPage = [&](const char* first, std::int64_t len, std::int32_t n, std::size_t m) {
         shop.MaxLineLen = std::max(shop.MaxLineLen, std::int32_t(m));
-        if (shop.Pos == start) break;
         auto page = std::make_unique<TPgOne>();
         page->EolMode = shop.EolMode;
-        page->Init(owner, pageNo, shop.Pos - start, first, n, std::int32_t(m));
+        page->Init(owner, pageNo, len, first, n, std::int32_t(m));
         if (TrasOn(qbPager))
             Tras(qbPager, "SetPgHd: NP=" + IntToDec(pageNo) + " NStr=" + IntToDec(n) + " len=" +
-                              IntToDec(shop.Pos - start) + "\n" + "S(1)=" + page->GetStr(1));
+                              IntToDec(len) + "\n" + "S(1)=" + page->GetStr(1));
         Add(std::move(page));
         total += n;
-        if (shop.Eof()) break;
+    };
+    std::int32_t lineHeight = 0, emptyHeight = 0;
+    if (meter.Even(lineHeight, emptyHeight) && shop.EolMode == 0 && !traceLines && shop.Data) {
+        // Every line is as tall as the font's cell (an empty one as tall as "N"): the
+        // pass only looks for line ends, without going through the cursor line by line.
+        const char* const end = shop.Data + shop.Len;
+        const char* p = shop.Data + (shop.Pos - 1);
+        // The line ends of the 64 bytes from blk, kept between lines: most lines are
+        // found without looking at a byte twice.
+        const char* blk = nullptr;
+        std::uint64_t bits = 0;
+        const auto nextEol = [&](const char* from) {
+#if defined(__SSE2__)
+            if (blk && from >= blk && from - blk < 64) {
+                const std::uint64_t m = bits >> (from - blk);
+                if (m) return from + std::countr_zero(m);
+                from = blk + 64;
+            }
+            while (end - from >= 64) {
+                blk = from;
+                bits = EolMask(from);
+                if (bits) return from + std::countr_zero(bits);
+                from += 64;
+            }
+            blk = nullptr;
+#endif
+            return FindCrOrLf(from, end);
+        };
+        while (p < end) {
+            ++pageNo;
+            const char* first = p;
+            std::int32_t y = textArea.Top;
+            std::int32_t n = 0;
+            std::size_t m = 0;
+            for (;;) {
+                const char* eol = nextEol(p);
+                const std::size_t len = std::size_t(eol - p);
+                y += len ? lineHeight : emptyHeight;
+                if (textArea.Bottom < y && n > 0) break;  // the line opens the next page
+                ++n;
+                m = std::max(m, len);
+                p = eol == end ? end : PastLineEnd(eol, end);
+                if (p == end || textArea.Bottom < y) break;
+            }
+            addPage(first, p - first, n, m);
+        }
+        shop.Pos = shop.Len + 1;
+        shop.LineNo += total;
+    } else {
+        for (;;) {
+            ++pageNo;
+            const std::int64_t start = shop.Pos;
+            const char* first = shop.Data ? shop.Data + (start - 1) : nullptr;
+            std::int32_t y = textArea.Top;
+            std::int32_t n = 0;
+            std::size_t m = 0;
+            bool open = !shop.Eof();
+            while (open) {
+                const std::int64_t pos = shop.Pos, lineNo = shop.LineNo;
+                const std::string_view line = shop.NextLine();
+                y += meter.Height(line);
+                if (traceLines)
+                    Tras(qbSetPg, "SetPg: IS=" + IntToDec(n + 1) + " L=" + IntToDec(std::int64_t(line.size())) +
+                                      " <" + std::string(line) + ">");
+                if (shop.Eof()) open = false;
+                if (textArea.Bottom < y && n > 0) {
+                    open = false;
+                    shop.Pos = pos;
+                    shop.LineNo = lineNo;
+                } else {
+                    // A line taller than the whole area stays on a page of its own rather
+                    // than leave the rest of the text without pages.
+                    if (textArea.Bottom < y) open = false;
+                    ++n;
+                    m = std::max(m, line.size());
+                }
+            }
+            shop.MaxLineLen = std::max(shop.MaxLineLen, std::int32_t(m));
+            if (shop.Pos == start) break;
+            addPage(first, shop.Pos - start, n, m);
+            if (shop.Eof()) break;
+        }
     }
     TotalStr = std::int32_t(total);
     Renumber();

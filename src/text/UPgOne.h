@@ -82,6 +82,13 @@ public:
     explicit TLineMeter(TTagShop& tags);
     std::int32_t Height(std::string_view text) const;
     TSize Size(std::string_view text) const;
+    // True when a line's height depends only on whether it is empty: then lineHeight is
+    // the height of any other line and emptyHeight that of an empty one.
+    bool Even(std::int32_t& lineHeight, std::int32_t& emptyHeight) const {
+        lineHeight = cellHeight_;
+        emptyHeight = emptyHeight_;
+        return even_;
+    }
 
 private:
     TSize Walk(std::string_view text) const;

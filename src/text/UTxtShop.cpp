@@ -15,8 +15,9 @@ namespace {
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 
-// The first CR or LF in [p, end), or end. This is the whole cost of a pass over a text,
-// so it looks at sixteen bytes at a time.
+}  // namespace
+
+// Looks at 32 bytes a step.
 const char* FindCrOrLf(const char* p, const char* end) {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8(kCR);
@@ -35,8 +36,6 @@ const char* FindCrOrLf(const char* p, const char* end) {
     while (p < end && *p != kCR && *p != kLF) ++p;
     return p;
 }
-
-}  // namespace
 
 void TTxtBuf::Reset() {
     if (Len > 0) {
@@ -62,17 +61,7 @@ bool TTxtBuf::IsEol(const char* p) const {
 
 void TTxtBuf::SkipEol(const char* p) {
     if (Eof()) return;
-    const char c = *p;
-    ++Pos;
-    if (Pos > Len) return;
-    const char d = p[1];
-    if (c == kCR) {
-        if (d != kLF) return;
-        ++Pos;
-        if (Pos <= Len && p[2] == kLF) ++Pos;
-    } else if (c == kLF && d == kCR) {
-        ++Pos;
-    }
+    Pos += PastLineEnd(p, Data + Len) - p;
 }
 
 const char* TTxtBuf::FindEol(const char* p, const char* end) const {

@@ -9,6 +9,24 @@
 
 namespace yve {
 
+// The first CR or LF in [p, end), or end. This is the whole cost of a pass over a text.
+const char* FindCrOrLf(const char* p, const char* end);
+
+// Where the next line starts after the line end at e (a CR or LF before end): CR LF LF,
+// CR LF and LF CR are one line end each, any other CR or LF is one by itself.
+inline const char* PastLineEnd(const char* e, const char* end) {
+    const char c = *e++;
+    if (e == end) return e;
+    if (c == '\r') {
+        if (*e != '\n') return e;
+        ++e;
+        if (e != end && *e == '\n') ++e;
+    } else if (*e == '\r') {
+        ++e;
+    }
+    return e;
+}
+
 // A line cursor over bytes it does not own. Positions are 1-based: byte Pos lies at
 // Data[Pos - 1] and is the next byte to be read. The text is used up once Pos has passed
 // Len, so the last byte of a text without a final line end still belongs to the last

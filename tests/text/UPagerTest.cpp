@@ -220,3 +220,45 @@ TEST_F(CutTest, EveryLineGetsAPageEvenWhenNoneFits) {
         EXPECT_EQ(pager.TextBytes(), std::int64_t(text.size()));
     }
 }
+
+// Cutting a text whose lines are all equally tall takes a short way that only looks for
+// line ends; it must cut exactly as the line-by-line pass does (a line trace forces that
+// one), for every kind of line end, empty lines, lines longer than a 64-byte block, a
+// line end split across blocks and texts without a final line end.
+TEST_F(CutTest, LineEndSearchCutsAsTheLineByLinePassDoes) {
+    std::mt19937 rnd(7);
+    const std::vector<std::string> pieces = {"\r", "\n", "\r\n", "\n\r", "\r\n\n", "\r\r", "\n\n", "",
+                                             "a", "слово"_w, std::string(63, 'x'), std::string(130, 'y')};
+    std::vector<std::string> texts = {"", "\r", "\n\r\n", "a", std::string(64, 'z') + "\r\n\n",
+                                      std::string(63, 'z') + "\r\n" + std::string(62, 'q') + "\n\r"};
+    for (int k = 0; k < 40; ++k) {
+        std::string text;
+        const int parts = 1 + int(rnd() % 300);
+        for (int i = 0; i < parts; ++i) text += pieces[rnd() % pieces.size()];
+        texts.push_back(text);
+    }
+    std::int32_t lineHeight = 0, emptyHeight = 0;
+    ASSERT_TRUE(TLineMeter(tags).Even(lineHeight, emptyHeight));
+    SetTraceTarget(&traces);
+    for (const std::string& text : texts) {
+        for (const int lines : {1, 3, 40}) {
+            struct TCut {
+                std::vector<std::int64_t> Pages;  // length, lines and width of each page
+                std::int64_t Total, MaxLen, Pos, LineNo;
+                bool operator==(const TCut&) const = default;
+            };
+            const auto cut = [&](std::uint32_t flags) {
+                TrasFlags = flags;
+                CutText(text, Area(lines));
+                TCut c{{}, pager.TotalStr, shop.MaxLineLen, shop.Pos, shop.LineNo};
+                for (int p = 1; p <= pager.Count(); ++p)
+                    c.Pages.insert(c.Pages.end(), {pager.Page(p)->Len, pager.Page(p)->NStr, pager.Page(p)->Wd,
+                                                   pager.Page(p)->Data - bytes.data()});
+                return c;
+            };
+            const TCut quick = cut(0);
+            const TCut walked = cut(1u << qbSetPg);
+            EXPECT_TRUE(quick == walked) << "text of " << text.size() << " bytes, pages of " << lines << " lines";
+        }
+    }
+}
