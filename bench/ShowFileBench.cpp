@@ -1,0 +1,252 @@
+// Showing a large Russian text with the whole editor, offscreen: the real forms and the
+// real start-up procedure in a working directory of their own, then Ed->OpenFile on a
+// generated 1 GiB DOS-866 text, up to the first page drawn on the window surface. Each
+// iteration opens the file anew (mapping, code-page sample, cutting into pages, the
+// pages on screen drawn).
+//
+// Reported beside the time: `wc -l` on the same file, timed by the benchmark itself in
+// the same run (median of five), the ratio of the two, and the anonymous memory the
+// process holds after the last open (RssAnon of /proc/self/status) as a share of the
+// file size, whole and as the growth since before the first editor of the run was made.
+// The mapped text itself is file-backed memory and is not counted.
+//
+// The text is generated once a run into a fresh directory under $YVE_BENCH_DIR (default
+// /tmp) and removed when the program ends: Russian words of 1 to 12 letters in DOS-866,
+// lines of 20 to 120 characters, CR LF ends.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "app/UMain.h"
+#include "editor/UEd.h"
+#include "platform/Messages.h"
+#include "text/UPager.h"
+
+extern char** environ;
+
+namespace {
+
+// 1 GiB; YVE_BENCH_SHOW_MIB sets another size (in MiB) for profiling runs.
+std::int64_t TextSize() {
+    const char* mib = std::getenv("YVE_BENCH_SHOW_MIB");
+    const std::int64_t n = mib && *mib ? std::atoll(mib) : 0;
+    return (n > 0 ? n : 1024) << 20;
+}
+
+std::string BenchDir() {
+    const char* dir = std::getenv("YVE_BENCH_DIR");
+    return dir && *dir ? dir : "/tmp";
+}
+
+// The directory the text is generated into, removed with it when the program ends.
+struct TTextDir {
+    std::string Path;
+    TTextDir() {
+        std::string tmpl = BenchDir() + "/yve-bench-show-XXXXXX";
+        if (!::mkdtemp(tmpl.data())) std::abort();
+        Path = tmpl;
+    }
+    ~TTextDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(Path, ec);
+    }
+};
+
+// Generates the text once a run, a megabyte at a time, so the generator holds no copy.
+std::string RussianText() {
+    static TTextDir dir;
+    const std::int64_t textSize = TextSize();
+    const std::string name = dir.Path + "/russian-866.txt";
+    struct stat st;
+    if (::stat(name.c_str(), &st) == 0 && st.st_size == textSize) return name;
+    std::mt19937 rnd(866);
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    std::string chunk, line;
+    std::int64_t written = 0;
+    int want = 20 + int(rnd() % 101);
+    bool sentenceStart = true;
+    while (written < textSize) {
+        chunk.clear();
+        while (chunk.size() < (1u << 20)) {
+            const int len = 1 + int(rnd() % 12);
+            std::string word;
+            for (int i = 0; i < len; ++i) {
+                const unsigned k = rnd() % 32;  // а..п are 0xA0..0xAF, р..я 0xE0..0xEF
+                word += char(k < 16 ? 0xA0 + k : 0xE0 + k - 16);
+            }
+            if (sentenceStart) word[0] = char(static_cast<unsigned char>(word[0]) < 0xB0
+                                                  ? static_cast<unsigned char>(word[0]) - 0x20
+                                                  : static_cast<unsigned char>(word[0]) - 0x50);
+            sentenceStart = rnd() % 15 == 0;
+            if (sentenceStart) word += '.';
+            if (!line.empty()) line += ' ';
+            line += word;
+            if (int(line.size()) >= want) {
+                line.resize(std::size_t(std::min<int>(int(line.size()), 120)));
+                if (line.back() == ' ') line.back() = '.';
+                chunk += line;
+                chunk += "\r\n";
+                line.clear();
+                want = 20 + int(rnd() % 101);
+            }
+        }
+        const std::int64_t n = std::min<std::int64_t>(std::int64_t(chunk.size()), textSize - written);
+        out.write(chunk.data(), n);
+        written += n;
+    }
+    out.close();
+    if (!out) std::abort();
+    // A file at rest, as a user opens it: not one whose gigabyte is still being written
+    // back to disk while it is measured.
+    ::sync();
+    return name;
+}
+
+// Kilobytes of anonymous memory the process holds.
+std::int64_t RssAnonKb() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "RssAnon:") {
+            std::int64_t kb = 0;
+            status >> kb;
+            return kb;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return -1;
+}
+
+struct TTimes {
+    double Wall = 0;
+    double Cpu = 0;  // user + system
+};
+
+double CpuSeconds(const rusage& u) {
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The times of `wc -l file`, output thrown away.
+TTimes WcTimes(const std::string& file) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::string wc = "wc", l = "-l", f = file;
+    char* argv[] = {wc.data(), l.data(), f.data(), nullptr};
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "wc", &actions, nullptr, argv, environ) != 0) std::abort();
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    const auto t1 = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+    return {std::chrono::duration<double>(t1 - t0).count(), CpuSeconds(usage)};
+}
+
+// Medians of five runs after one to warm up.
+TTimes MedianWcTimes(const std::string& file) {
+    std::vector<double> wall, cpu;
+    WcTimes(file);
+    for (int i = 0; i < 5; ++i) {
+        const TTimes t = WcTimes(file);
+        wall.push_back(t.Wall);
+        cpu.push_back(t.Cpu);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[2], cpu[2]};
+}
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Message boxes are counted, not shown: the benchmark must not wait for anyone.
+class TCountingSink final : public yve::TMessageSink {
+public:
+    int Boxes = 0;
+    void ShowBox(const std::string&, const std::string&) override { ++Boxes; }
+    [[noreturn]] void Stop(int) override { std::abort(); }
+};
+
+// The editor, started once in a working directory of its own (its yve.ini and data
+// files are written there on the first start).
+struct TEditor {
+    std::string WorkDir;
+    std::string OldDir;
+    TCountingSink Sink;
+    TEditor() {
+        yve::bench::NeedGuiApp();
+        OldDir = std::filesystem::current_path().string();
+        std::string tmpl = BenchDir() + "/yve-bench-ed-XXXXXX";
+        if (!::mkdtemp(tmpl.data())) std::abort();
+        WorkDir = tmpl;
+        std::filesystem::current_path(WorkDir);
+        yve::SetMessageSink(&Sink);
+        yve::CreateForms();
+        yve::StartUp();
+    }
+    ~TEditor() {
+        yve::DestroyForms();
+        yve::SetMessageSink(nullptr);
+        std::filesystem::current_path(OldDir);
+        std::error_code ec;
+        std::filesystem::remove_all(WorkDir, ec);
+    }
+};
+
+void BM_ShowFile(benchmark::State& state) {
+    const std::string file = RussianText();
+    // Before the first editor of the run: later repetitions find the heap of the earlier
+    // ones already grown.
+    static const std::int64_t before = RssAnonKb();
+    TEditor editor;
+    const int boxes = editor.Sink.Boxes;
+    const std::int64_t textSize = TextSize();
+    double wall = 0, cpu = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = ThreadCpuSeconds();
+        yve::Ed->OpenFile(file, 1);
+        cpu += ThreadCpuSeconds() - c0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const std::int64_t after = RssAnonKb();
+    const TTimes wc = MedianWcTimes(file);
+    const double n = double(state.iterations());
+    state.SetBytesProcessed(state.iterations() * textSize);
+    state.counters["lines"] = double(yve::Ed->Pager->TotalStr);
+    state.counters["pages"] = double(yve::Ed->Pager->Count());
+    state.counters["shown"] = double(yve::Ed->Pager->ActivePage);
+    state.counters["boxes"] = double(editor.Sink.Boxes - boxes);
+    state.counters["wc_ms"] = wc.Wall * 1000;
+    state.counters["wc_cpu_ms"] = wc.Cpu * 1000;
+    state.counters["x_wc"] = wall / n / wc.Wall;
+    state.counters["x_wc_cpu"] = cpu / n / wc.Cpu;
+    state.counters["anon_MiB"] = double(after) / 1024;
+    state.counters["anon_pct"] = 100.0 * double(after) * 1024 / double(textSize);
+    state.counters["growth_pct"] = 100.0 * double(after - before) * 1024 / double(textSize);
+}
+BENCHMARK(BM_ShowFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
