@@ -40,6 +40,7 @@ TPgOne* TPager::Page(std::int32_t k) const {
 
 TPgOne* TPager::Add(std::unique_ptr<TPgOne> page) {
     if (!page) return nullptr;
+    page->FirstStr = std::int32_t(starts_.back());
     starts_.push_back(starts_.back() + page->NStr);
     pages_.push_back(std::move(page));
     return pages_.back().get();
@@ -192,8 +193,8 @@ void TPager::Cut(TPageHost* owner, TTxtShop& shop, TTagShop& tags, const TRect& 
             if (shop.Eof()) break;
         }
     }
+    // Add numbered the pages as they came.
     TotalStr = std::int32_t(total);
-    Renumber();
     if (TrasOn(qbPager)) Tras(qbPager, "SetPg: Всего строк="_w + IntToDec(total));
     Building = false;
 }

@@ -30,7 +30,8 @@ public:
     std::int32_t Count() const { return std::int32_t(pages_.size()); }
     // Page k (1..Count); nullptr outside.
     TPgOne* Page(std::int32_t k) const;
-    // Appends a page cut after the last one; the pager owns it from now on.
+    // Appends a page cut after the last one and sets its FirstStr; the pager owns it from
+    // now on.
     TPgOne* Add(std::unique_ptr<TPgOne> page);
 
     // True for 1 <= k <= Count; otherwise false, with a warning naming the caller unless

@@ -67,6 +67,7 @@ TEST_F(PagerTest, FindsPagesByLineAndFirstLinesByPage) {
     EXPECT_EQ(pager.FirstStrNum(2), 41);
     EXPECT_EQ(pager.FirstStrNum(3), 81);
     EXPECT_EQ(pager.Page(3)->FirstStr, 81);
+    EXPECT_EQ(pager.Page(3)->FirstStr, 81);
     EXPECT_EQ(pager.Page(2)->GetStr(1), "line 41");
 
     SetTraceTarget(&traces);
@@ -188,6 +189,7 @@ TEST_F(CutTest, WholeLinesFillEachPage) {
     EXPECT_EQ(Counts(), (std::vector<int>{40, 40, 7}));
     EXPECT_EQ(pager.TotalStr, 87);
     EXPECT_EQ(pager.FirstStrNum(3), 81);
+    EXPECT_EQ(pager.Page(3)->FirstStr, 81);
     EXPECT_EQ(shop.MaxLineLen, 26);
     EXPECT_EQ(pager.Page(3)->Wd, 26);
     EXPECT_EQ(pager.Page(1)->Wd, 7);
