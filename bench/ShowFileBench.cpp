@@ -34,6 +34,7 @@
 
 #include "BenchSupport.h"
 #include "app/UMain.h"
+#include "editor/UCaret.h"
 #include "editor/UEd.h"
 #include "platform/Messages.h"
 #include "text/UPager.h"
@@ -248,5 +249,58 @@ void BM_ShowFile(benchmark::State& state) {
     state.counters["growth_pct"] = 100.0 * double(after - before) * 1024 / double(textSize);
 }
 BENCHMARK(BM_ShowFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// Moving through the shown 1 GiB text: one caret step down near its end (the page of the
+// line looked up, the cell found, the frame scrolled when needed), and one page down with
+// the pages on screen drawn anew. Both go through the command queue as a key would.
+void RunCommand(std::uint8_t c) {
+    yve::Ed->Mon->PutCommand(c);
+    yve::Ed->RunQueue();
+}
+
+void BM_CaretStepDownAtEnd(benchmark::State& state) {
+    const std::string file = RussianText();
+    TEditor editor;
+    yve::Ed->OpenFile(file, 1);
+    const std::int32_t total = yve::Ed->Pager->TotalStr;
+    const std::int32_t from = std::max(1, total - 2000);
+    yve::Ed->Caret->SetPos(from, 1);
+    for (auto _ : state) {
+        if (yve::Ed->Caret->Line >= total) {
+            state.PauseTiming();
+            yve::Ed->Caret->SetPos(from, 1);
+            state.ResumeTiming();
+        }
+        RunCommand('d');
+    }
+    state.counters["line"] = double(yve::Ed->Caret->Line);
+    state.counters["boxes"] = double(editor.Sink.Boxes);
+}
+BENCHMARK(BM_CaretStepDownAtEnd)->Unit(benchmark::kMicrosecond);
+
+void BM_PageDown(benchmark::State& state) {
+    const std::string file = RussianText();
+    TEditor editor;
+    yve::Ed->OpenFile(file, 1);
+    const std::int32_t total = yve::Ed->Pager->TotalStr;
+    const std::int32_t from = std::max(1, total / 2);
+    yve::Ed->Caret->SetPos(from, 1);
+    const std::int32_t pages = yve::Ed->Pager->Count();
+    for (auto _ : state) {
+        if (yve::Ed->Caret->Page >= pages - 1) {
+            state.PauseTiming();
+            yve::Ed->Caret->SetPos(from, 1);
+            state.ResumeTiming();
+        }
+        RunCommand('D');
+    }
+    state.counters["page"] = double(yve::Ed->Caret->Page);
+    state.counters["boxes"] = double(editor.Sink.Boxes);
+}
+BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond);
 
 }  // namespace

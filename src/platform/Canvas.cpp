@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <unordered_map>
 #include <QString>
 
 #include <algorithm>
@@ -155,6 +156,61 @@ void TCanvas::LineTo(int x, int y) {
     Changed(Intersect(touched, ClipRect()));
 }
 
+namespace {
+
+// One character drawn once by Qt into a transparent picture, then blended wherever it
+// is needed: text is drawn a character at a time at the cells the advance table gives,
+// and a painter per character would cost far more than the character itself.
+struct TGlyph {
+    QImage Picture;  // premultiplied ARGB
+    int Pad = 0;     // room left of the cell for glyphs that lean out of it
+};
+
+const TGlyph& GlyphFor(const TFont& font, char16_t ch, QRgb color, std::int32_t advance) {
+    static std::unordered_map<std::uint64_t, TGlyph> cache;
+    const std::uint64_t key = (std::uint64_t(font.Handle()) << 48) ^ (std::uint64_t(ch) << 32) ^ color;
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (cache.size() > 8192) cache.clear();
+    TGlyph g;
+    const int height = std::max(1, font.CellHeight());
+    g.Pad = height;
+    g.Picture = QImage(std::max(1, advance) + 2 * g.Pad, height, QImage::Format_ARGB32_Premultiplied);
+    g.Picture.fill(Qt::transparent);
+    {
+        QPainter p(&g.Picture);
+        p.setFont(font.QtFont());
+        p.setPen(QColor::fromRgb(color));
+        p.drawText(QPoint(g.Pad, font.Ascent()), QString(QChar(ch)));
+    }
+    return cache.emplace(key, std::move(g)).first->second;
+}
+
+// Source-over of a premultiplied picture onto an opaque image, clipped to the image.
+void Blend(QImage& image, const TGlyph& g, int x, int y) {
+    const int left = x - g.Pad;
+    const int x0 = std::max(0, -left), x1 = std::min(g.Picture.width(), image.width() - left);
+    const int y0 = std::max(0, -y), y1 = std::min(g.Picture.height(), image.height() - y);
+    for (int gy = y0; gy < y1; ++gy) {
+        const QRgb* src = reinterpret_cast<const QRgb*>(g.Picture.constScanLine(gy));
+        QRgb* dst = Row(image, y + gy) + left;
+        for (int gx = x0; gx < x1; ++gx) {
+            const QRgb s = src[gx];
+            const unsigned a = qAlpha(s);
+            if (a == 0) continue;
+            if (a == 255) {
+                dst[gx] = s | 0xFF000000u;
+                continue;
+            }
+            const QRgb d = dst[gx];
+            const unsigned inv = 255 - a;
+            dst[gx] = qRgb(int(qRed(s) + (qRed(d) * inv + 127) / 255), int(qGreen(s) + (qGreen(d) * inv + 127) / 255),
+                           int(qBlue(s) + (qBlue(d) * inv + 127) / 255));
+        }
+    }
+}
+
+}  // namespace
+
 template <typename TChars>
 void TCanvas::DrawChars(int x, int y, std::int32_t width, const TChars& chars) {
     const std::int32_t height = Font.CellHeight();
@@ -170,22 +226,18 @@ void TCanvas::DrawChars(int x, int y, std::int32_t width, const TChars& chars) {
     const QRgb color = ToRgb(Font.Color());
     bool boxes = false;
     {
-        QPainter p(&image);
-        p.setFont(Font.QtFont());
-        p.setPen(QColor::fromRgb(color));
         const bool lined = Font.Style() & (fsUnderline | fsStrikeOut);
-        const int baseline = y + Font.Ascent();
         int cx = x;
         chars([&](char16_t ch, std::int32_t advance) {
             if (cx >= cell.Right) return false;
             if (detail::IsBoxChar(ch)) boxes = true;
             else if (cx + advance > cell.Left && (ch != u' ' || lined))
-                p.drawText(QPoint(cx, baseline), QString(QChar(ch)));
+                Blend(image, GlyphFor(Font, ch, color, advance), cx, y);
             cx += advance;
             return true;
         });
     }
-    if (boxes) {  // pseudo-graphics fitted to the cells, after the painter is done
+    if (boxes) {  // pseudo-graphics fitted to the cells
         int cx = x;
         chars([&](char16_t ch, std::int32_t advance) {
             if (cx >= cell.Right) return false;
