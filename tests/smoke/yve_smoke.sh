@@ -3,23 +3,7 @@
 # first-run message boxes, checks the files it wrote, and asks its window to close.
 set -u
 bin="$1"
-work="$(mktemp -d)"
-# Xvfb picks a free display itself and writes its number once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-num="$(tr -d '[:space:]' < "$work/display")"
-[ -n "$num" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$num"
-unset QT_QPA_PLATFORM
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/xvfb.sh"
 
 cd "$work"
 "$bin" >"$work/out.log" 2>&1 &
