@@ -4,6 +4,9 @@
 #include <QApplication>
 
 #include <cstdlib>
+#include <string>
+
+#include "text/YVFile.h"
 
 namespace yve::bench {
 
@@ -16,5 +19,16 @@ inline void NeedGuiApp() {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static QApplication app(argc, argv);
 }
+
+// A generated text file mapped read-only for the whole run.
+struct TMappedText {
+    yve::TMapRec Rec;
+    explicit TMappedText(const std::string& name) {
+        if (!yve::OpenMap(name, 'R', Rec)) std::abort();
+    }
+    ~TMappedText() { yve::CloseMap(Rec); }
+    TMappedText(const TMappedText&) = delete;
+    TMappedText& operator=(const TMappedText&) = delete;
+};
 
 }  // namespace yve::bench

@@ -62,16 +62,8 @@ std::string PagesText() {
     return name;
 }
 
-struct TMappedText {
-    yve::TMapRec Rec;
-    TMappedText() {
-        if (!yve::OpenMap(PagesText(), 'R', Rec)) std::abort();
-    }
-    ~TMappedText() { yve::CloseMap(Rec); }
-};
-
-TMappedText& Text() {
-    static TMappedText text;
+yve::bench::TMappedText& Text() {
+    static yve::bench::TMappedText text(PagesText());
     return text;
 }
 

@@ -6,6 +6,8 @@
 // `wc -l` on the same file.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -41,16 +43,8 @@ std::string BenchText() {
     return name;
 }
 
-struct TMappedText {
-    yve::TMapRec Rec;
-    TMappedText() {
-        if (!yve::OpenMap(BenchText(), 'R', Rec)) std::abort();
-    }
-    ~TMappedText() { yve::CloseMap(Rec); }
-};
-
-TMappedText& Text() {
-    static TMappedText text;
+yve::bench::TMappedText& Text() {
+    static yve::bench::TMappedText text(BenchText());
     return text;
 }
 
