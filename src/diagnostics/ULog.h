@@ -68,6 +68,7 @@ std::string ToDisplay(const std::string& text);
 #include <stdexcept>
 
 #include "platform/Geometry.h"
+#include "platform/Keys.h"
 
 namespace yve {
 
@@ -90,11 +91,8 @@ void AddPoint(TPoint& p, const TPoint& offset);
 void OffsetRect(TRect& r, const TPoint& offset);
 std::int32_t MakeLong(std::int32_t low, std::int32_t high);
 
-// The keyboard-shift set: bit i stands for member i (the masks are in platform/Keys.h).
-enum : std::uint8_t { sbShift = 0, sbAlt = 1, sbCtrl = 2, sbLeft = 3, sbRight = 4, sbMiddle = 5, sbDouble = 6 };
-using TShiftState = std::uint8_t;
+// Bits 0 to 6 of the number as the shift set of the keyboard and mouse.
 TShiftState ShiftFromInt(int value);
-inline bool InShift(TShiftState s, int member) { return (s >> member) & 1; }
 
 bool PtInRectN(int x, int y, const TRect& r);
 bool PtInRectP(const TPoint& p, const TRect& r);

@@ -29,17 +29,7 @@ alive() { kill -0 "$pid" 2>/dev/null || fail "yve ended $1: $(cat "$work/out.log
 
 # First run: answer the first-run boxes, so that the second run starts without any.
 start
-deadline=$((SECONDS + 90))  # a loaded machine and a sanitizer build start slowly
-while [ "$SECONDS" -lt "$deadline" ]; do
-  alive "during the first run"
-  for w in $(xdotool search --name "$boxes" 2>/dev/null); do
-    xdotool windowfocus --sync "$w" key Return 2>/dev/null
-    sleep 0.3
-  done
-  if [ -f Tras.txt ] && xdotool search --name '^yve$' >/dev/null 2>&1; then break; fi
-  sleep 0.1
-done
-xdotool search --name '^yve$' >/dev/null 2>&1 || fail "first run: no window captioned yve"
+answer_boxes_until_window
 stop "first run"
 
 start

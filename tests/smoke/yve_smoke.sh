@@ -10,18 +10,7 @@ cd "$work"
 pid=$!
 
 # Answer the first-run boxes (yve.ini created, Tras.txt not found), then wait for the window.
-answered=0
-deadline=$((SECONDS + 90))  # a loaded machine and a sanitizer build start slowly
-while [ "$SECONDS" -lt "$deadline" ]; do
-  kill -0 "$pid" 2>/dev/null || fail "yve ended early: $(cat "$work/out.log")"
-  for w in $(xdotool search --name 'Напоминание|Трассировка' 2>/dev/null); do
-    xdotool windowfocus --sync "$w" key Return 2>/dev/null && answered=$((answered + 1))
-    sleep 0.3
-  done
-  if [ -f Tras.txt ] && xdotool search --name '^yve$' >/dev/null 2>&1; then break; fi
-  sleep 0.1
-done
-xdotool search --name '^yve$' >/dev/null 2>&1 || fail "no window captioned yve"
+answer_boxes_until_window
 [ "$answered" -ge 2 ] || fail "expected two first-run boxes, answered $answered"
 
 expected=$(printf '[YVE]\r\n<MainDir=%s/>\r\n<Inf=FldLst.txt>\r\n<Plain=Plain.txt>\r\n<History=History.txt>\r\n<Stack=Stack.txt>\r\n<Macro=Macro.txt>\r\n<MonLog=MonLog.txt>\r\n<Tras=Tras.txt>\r\n' "$work")
