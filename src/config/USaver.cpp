@@ -4,6 +4,8 @@
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "text/YVFile.h"
+#include "util/StrUtil.h"
 
 namespace yve {
 
@@ -11,20 +13,10 @@ TSaver Saver;
 
 namespace {
 const char* const kIniName = "yve.ini";
-
-std::string AddSlashOf(const std::string& path) {
-    if (path.empty() || path.back() == '/') return path;
-    return path + "/";
-}
-
-std::string StripAnglesOf(const std::string& s) {
-    if (s.size() >= 2 && s.front() == '<' && s.back() == '>') return s.substr(1, s.size() - 2);
-    return s;
-}
 }  // namespace
 
 void TSaver::ReadIni() {
-    const std::string startDir = AddSlashOf(GetCurrentDir());
+    const std::string startDir = AddSlash(GetCurrentDir());
     const std::string iniPath = startDir + kIniName;
     if (!FileExists(iniPath)) {
         Warn("создаём YVE.INI в каталоге "_w + startDir);
@@ -48,7 +40,7 @@ void TSaver::ReadIni() {
         Warn("Невозможно прочитать файл "_w + iniPath);
         StopProgram(1);
     }
-    MainDir = AddSlashOf(PickValue("MainDir"));
+    MainDir = AddSlash(PickValue("MainDir"));
 }
 
 std::string TSaver::PickValue(const std::string& key) {
@@ -60,10 +52,8 @@ std::string TSaver::PickValue(const std::string& key) {
         StopProgram(1);
     }
     while (IniFile.ReadLn(line)) {
-        const std::string inner = StripAnglesOf(line);
-        const auto eq = inner.find('=');
-        const std::string k = eq == std::string::npos ? inner : inner.substr(0, eq);
-        if (k == key) return eq == std::string::npos ? std::string() : inner.substr(eq + 1);
+        const std::string inner = StripAngles(line);
+        if (KeyOf(inner) == key) return ValueOf(inner);
     }
     return {};
 }

@@ -29,12 +29,6 @@ namespace {
 
 bool Bit(std::uint8_t mode, int n) { return (mode >> n) & 1; }
 
-std::string UpperAsciiOf(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
-
 // The extension of a name's file-name part, from its last "." on.
 std::string ExtOf(const std::string& name) {
     const std::string file = ExtractFileName(name);
@@ -274,7 +268,7 @@ void TEd::OpenFile(const std::string& nameIn, int openMode) {
     std::string name = ExpandName(nameIn);
     if (name.empty() || name.back() == '/') name = ExtractFilePath(name) + kMicrosDir;
     const std::string dirOfName = ExtractFilePath(name);
-    if (UpperAsciiOf(ExtractFileName(name)) == "MICROS.DIR") {
+    if (UpperAscii(ExtractFileName(name)) == "MICROS.DIR") {
         name = dirOfName + kMicrosDir;
         CreateMicrosDir(name);
     }
@@ -313,8 +307,7 @@ void TEd::ShowEmpty() {
     Filer->ReadMap().Close();
     Caret->Forget();
     ClearBuffer();
-    WindowCanvas().CopyRect(TRect{0, 0, Buffer.Width(), Buffer.Height()}, Buffer.Canvas,
-                            TRect{0, 0, Buffer.Width(), Buffer.Height()});
+    CopyBufferToWindow();
 }
 
 void TEd::ShowFile(const std::string& name) {
@@ -340,7 +333,7 @@ void TEd::ShowFile(const std::string& name) {
         Pager->Building = false;
         return;
     }
-    ListingMode = UpperAsciiOf(ExtOf(name)).find("DIR") != std::string::npos;
+    ListingMode = UpperAscii(ExtOf(name)).find("DIR") != std::string::npos;
 
     RefreshPlain();
     DisplayTags().ResetFromPlain();
@@ -431,6 +424,11 @@ void TEd::RestoreLastPos() {
     if (Inf) Inf->DrawChanged();
 }
 
+void TEd::CopyBufferToWindow() {
+    const TRect all{0, 0, Buffer.Width(), Buffer.Height()};
+    WindowCanvas().CopyRect(all, Buffer.Canvas, all);
+}
+
 void TEd::ClearBuffer() {
     TCanvas& c = Buffer.Canvas;
     const TBrush saved = c.Brush;
@@ -486,8 +484,7 @@ void TEd::DrawPages() {
     }
     Framer->ResetOrigin();
     Caret->Hide();
-    WindowCanvas().CopyRect(TRect{0, 0, Buffer.Width(), Buffer.Height()}, Buffer.Canvas,
-                            TRect{0, 0, Buffer.Width(), Buffer.Height()});
+    CopyBufferToWindow();
     Caret->Forget();  // the copy replaced the inverted cell
 }
 
@@ -495,8 +492,7 @@ void TEd::Paint() {
     if (Ready != ReadyMark) return;
     if (Pager->Count() == 0) {
         ClearBuffer();
-        WindowCanvas().CopyRect(TRect{0, 0, Buffer.Width(), Buffer.Height()}, Buffer.Canvas,
-                                TRect{0, 0, Buffer.Width(), Buffer.Height()});
+        CopyBufferToWindow();
     } else {
         DrawPages();
         Caret->PlaceOnCurrentPoint();

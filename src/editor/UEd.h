@@ -105,6 +105,7 @@ public:
     void DrawPages();
     void Paint();
     void ClearBuffer();
+    void CopyBufferToWindow();
     void RestoreLastPos();
     void RefreshPlain();
     void Resize();

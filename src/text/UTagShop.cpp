@@ -42,13 +42,6 @@ std::uint32_t HexOr0(std::string_view s) {
     return v;
 }
 
-std::string UpperAsciiCopy(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return out;
-}
-
 char LowerByte(char c) {
     const auto u = static_cast<unsigned char>(c);
     if (u >= 'A' && u <= 'Z') return char(u + 32);
@@ -130,7 +123,7 @@ void TTagShop::ResetFromPlain() {
 }
 
 void TTagShop::ApplyTag(std::string_view tag) {
-    const std::string key = UpperAsciiCopy(KeyOf(tag));
+    const std::string key = UpperAscii(KeyOf(tag));
     const std::string value = ValueOf(tag);
     if (key == "F") Font.Name = value;
     else if (key == "F.SIZE") Font.Size = DecimalOr0(value);
