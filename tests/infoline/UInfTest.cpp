@@ -127,6 +127,7 @@ TEST_F(InfTest, MalformedRowsAreReportedByLineAndSkipped) {
         "|B8|1|1|0|0|1|2|clRed|clBlack|-1|1|L|C|%d|c|0|0|0\r\n",  // negative length
         "|B9|1|1|0|0|1|2|clRed|clBlack|0|1|L|C|%d|c|0|0|99999999999\r\n",
         "|BA|1|1|0|0|1|5000|clRed|clBlack|0|1|L|C|%d|c|0|0|0\r\n",  // wider than any line
+        "|BB|1|1|0|0|1|2|clRed|clBlack|0|1|L|C|%d\r\n",         // ends after its Format
     };
     std::string rows = good + "\r\n   \r\n";
     for (const auto& b : bad) rows += b;
@@ -134,9 +135,20 @@ TEST_F(InfTest, MalformedRowsAreReportedByLineAndSkipped) {
     // out, a duplicate identifier.
     rows += "|A2|yes|1|0|0|3|4|clPink|clBlack|0|2|I|C|%d|second\r\n";
     rows += "|A1|1|1|0|0|9|9|clRed|clBlack|0|1|L|C|%d|duplicate|0|0|0\r\n";
+    // A value length of 0 is derived while the items fit four bytes.
+    const struct {
+        const char* id;
+        const char* nd;
+        const char* cd;
+        int ld;
+    } derived[] = {{"D1", "4", "B", 4}, {"D2", "5", "B", 0}, {"D3", "2", "I", 4},
+                   {"D4", "3", "I", 0}, {"D5", "1", "L", 4}, {"D6", "2", "L", 0}};
+    for (const auto& d : derived)
+        rows += std::string("|") + d.id + "|1|0|0|0|1|2|clRed|clBlack|0|" + d.nd + "|" + d.cd + "|C|%d|c\r\n";
     LoadRows(rows);
 
-    EXPECT_EQ(Inf.Count, 3);
+    for (const auto& d : derived) EXPECT_EQ(Field(d.id).LD, d.ld) << d.id;
+    EXPECT_EQ(Inf.Count, 3 + int(std::size(derived)));
     EXPECT_EQ(Ids(Inf.VizFields), (std::vector<std::string>{"A1", "A2", "A1"}));
     EXPECT_EQ(Inf.FindField("A1")->Comment, "first");
     const TInfField& a2 = Field("A2");
@@ -147,7 +159,7 @@ TEST_F(InfTest, MalformedRowsAreReportedByLineAndSkipped) {
 
     const auto texts = Recorder().Texts();
     ASSERT_EQ(texts.size(), std::size(bad));
-    const int badColumn[] = {14, 6, 1, 1, 4, 12, 13, 10, 18, 7};
+    const int badColumn[] = {14, 6, 1, 1, 4, 12, 13, 10, 18, 7, 15};
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string where = "строка "_w + std::to_string(10 + i) + ": ошибка в значении "_w +
                                   std::to_string(badColumn[i]);

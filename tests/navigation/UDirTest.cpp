@@ -145,7 +145,11 @@ TEST_F(UDir, ListingMatchesTheGoldenFileAndItsLinksOpen) {
 TEST_F(UDir, RegeneratingKeepsUserLinesAndStrippingLeavesOnlyThem) {
     MakeFixture();
     const std::string longLine(200, 'u');
-    WriteFileBytes(Listed + "micros.dir", "my notes\r\n\r\n" + longLine + "\n");
+    // The marker's dashes in columns 60 to 63 make a line generated; a line too short
+    // for all four is the user's.
+    const std::string generated = std::string(59, 'g') + "----", user = std::string(59, 'n') + "---";
+    WriteFileBytes(Listed + "micros.dir",
+                   "my notes\r\n\r\n" + longLine + "\n" + generated + "\r\n" + user + "\r\n");
     ASSERT_TRUE(CreateMicrosDir(Listed + "MICROS.DIR"));
     ASSERT_TRUE(CreateMicrosDir(Listed + "micros.dir"));  // a second time: nothing piles up
     const auto lines = SplitLines(Listing());
@@ -153,13 +157,14 @@ TEST_F(UDir, RegeneratingKeepsUserLinesAndStrippingLeavesOnlyThem) {
     EXPECT_EQ(lines[0], "my notes");
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], longLine.substr(0, 128));
-    EXPECT_EQ(lines[3], std::string(58, ':') + "!----!");
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), lines[3]), 1);
+    EXPECT_EQ(lines[3], user);
+    EXPECT_EQ(lines[4], std::string(58, ':') + "!----!");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), lines[4]), 1);
     // The fixture's 11 entries and the listing itself, ruler, header, summary.
-    EXPECT_EQ(lines.size(), 3u + 12 + 3);
+    EXPECT_EQ(lines.size(), 4u + 12 + 3);
 
     ClearMicrosDir(Listed + "micros.dir");
-    EXPECT_EQ(Listing(), "my notes\r\n\r\n" + longLine.substr(0, 128) + "\r\n");
+    EXPECT_EQ(Listing(), "my notes\r\n\r\n" + longLine.substr(0, 128) + "\r\n" + user + "\r\n");
     EXPECT_EQ(GetCurrentDir(), Dir.Path());
 }
 
@@ -273,6 +278,12 @@ TEST(UDirLines, ColumnsWithoutExtensionsAndInTheRootDirectory) {
     EXPECT_EQ(lines[1], "  /" + std::string(55, ' ') + "!----!");
     EXPECT_EQ(lines[2], "README  12   7-Mar-04  9:05" + std::string(31, ' ') + "!----!/README");
     EXPECT_EQ(lines[3], PadCut(" 1 files, 12 bytes, 0 bytes free", 58) + "!----!");
+
+    // Columns that take exactly 58 characters with the least gap of three are not cut.
+    const std::string ext(29, 'e');
+    const auto full = ListingLines({{0x20, (24u << 9 | 3u << 5 | 7u) << 16 | (9u << 11 | 5u << 5), 12, "abcde." + ext}},
+                                   "/", 0);
+    EXPECT_EQ(full[2], "abcde " + ext + " 12   7-Mar-04  9:05   !----!/abcde." + ext);
 
     // The link reader trims the line: a name that ends in a blank is quoted.
     const auto quoted = ListingLines({{0x20, 0, 1, "trail "}}, "/d/", 0);

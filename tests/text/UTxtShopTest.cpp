@@ -166,7 +166,10 @@ TEST(CodeAnalizer, Decisions) {
         {"\x80\xC1\xC2\xC3\xC4", "DOS"},      // 4 high letters per DOS letter: DOS
         {"\x80\xC1\xC2\xC3\xC4\xC5", "WIN"},  // 5 per DOS letter: no longer
         {"\xC9\xD7", "KOI"},
-        {"\xC9\xC0", "WIN"},                  // a tie is not KOI8-R
+        {"\xC9\xC0", "WIN"},                  // a tie is not KOI8-R, whichever key bytes tie
+        {"\xE9\xE0", "WIN"},
+        {"\xD7\xC8", "WIN"},
+        {"\xF4\xE8", "WIN"},
     };
     for (const auto& c : cases) {
         TCodeAnalizer a;

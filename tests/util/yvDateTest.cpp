@@ -16,6 +16,7 @@ TEST(Date, DayNumbers) {
         {694325, "19010101"}, {1, "19010101"},         {0, "19000000"},         {694324, "19000000"},
         {-3, "19000000"},     {694325 + 365, "19020101"}, {694325 + 1154, "19040229"},  // first leap day
         {DayNumber(2000, 2, 29), "20000229"}, {DayNumber(2026, 12, 12), "20261212"},
+        {36524, "20001230"},  {36525, "01000102"},  // the last day counted from the epoch, the first not
     };
     for (const auto& c : cases) EXPECT_EQ(DayToStr(c.day), c.want) << c.day;
     EXPECT_EQ(DayToYMD(694325 + 1460), (TYmd{19, 4, 12, 31}));
