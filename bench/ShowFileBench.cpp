@@ -257,7 +257,7 @@ namespace {
 // Moving through the shown 1 GiB text: one caret step down near its end (the page of the
 // line looked up, the cell found, the frame scrolled when needed), and one page down with
 // the pages on screen drawn anew. Both go through the command queue as a key would.
-void RunCommand(std::uint8_t c) {
+void RunCommand(yve::TCmd c) {
     yve::Ed->Mon->PutCommand(c);
     yve::Ed->RunQueue();
 }
@@ -275,7 +275,7 @@ void BM_CaretStepDownAtEnd(benchmark::State& state) {
             yve::Ed->Caret->SetPos(from, 1);
             state.ResumeTiming();
         }
-        RunCommand('d');
+        RunCommand(yve::TCmd::Down);
     }
     state.counters["line"] = double(yve::Ed->Caret->Line);
     state.counters["boxes"] = double(editor.Sink.Boxes);
@@ -296,7 +296,7 @@ void BM_PageDown(benchmark::State& state) {
             yve::Ed->Caret->SetPos(from, 1);
             state.ResumeTiming();
         }
-        RunCommand('D');
+        RunCommand(yve::TCmd::PageDown);
     }
     state.counters["page"] = double(yve::Ed->Caret->Page);
     state.counters["boxes"] = double(editor.Sink.Boxes);

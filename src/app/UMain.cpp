@@ -42,8 +42,6 @@ TEdForm* EdForm = nullptr;
 namespace {
 QString Q(const std::string& win) { return QString::fromStdString(WinToUtf8(win)); }
 
-// The command byte of "start the file named under the caret by its type".
-constexpr std::uint8_t kStartCommand = 221;
 constexpr TColor kWindowColor = 0xFFFFFF;  // clWindow
 constexpr TColor kSilverColor = 0xC0C0C0;
 
@@ -57,12 +55,6 @@ constexpr int kDragThreshold = 10;
 constexpr int kPressStopwatch = 2;
 // Wheel steps per notch: the caret moves up or down by so many lines.
 constexpr int kWheelLines = 4;
-
-// Wheel commands and the two commands of the key table above 127.
-constexpr std::uint8_t kWheelUp = 226;
-constexpr std::uint8_t kWheelDown = 237;
-constexpr std::uint8_t kRepaintCommand = 218;
-constexpr std::uint8_t kShowLineCommand = 168;
 
 constexpr TShiftState kModifiers = ssShift | ssAlt | ssCtrl;
 
@@ -223,7 +215,7 @@ void TEdForm::BuildMenu() {
     connect(MSearch, &QAction::triggered, this, [this] { MSearchClick(); });
 }
 
-void TEdForm::QueueCommand(std::uint8_t command) {
+void TEdForm::QueueCommand(TCmd command) {
     if (CommandSink) CommandSink(command);
     if (RunQueueSink) RunQueueSink();
 }
@@ -232,7 +224,7 @@ void TEdForm::QueueParam(const std::string& text) {
     if (ParamSink) ParamSink(text);
 }
 
-void TEdForm::PutCommand(std::uint8_t command) {
+void TEdForm::PutCommand(TCmd command) {
     if (CommandSink) CommandSink(command);
 }
 
@@ -241,14 +233,14 @@ void TEdForm::RunQueue() {
 }
 
 void TEdForm::MExitClick() { close(); }
-void TEdForm::MOpenClick() { QueueCommand('E'); }
-void TEdForm::MExit1Click() { QueueCommand('X'); }
+void TEdForm::MOpenClick() { QueueCommand(TCmd::Enter); }
+void TEdForm::MExit1Click() { QueueCommand(TCmd::Back); }
 // The menu item does what its caption says: the same start command as Ctrl+Enter.
-void TEdForm::MStartClick() { QueueCommand(kStartCommand); }
+void TEdForm::MStartClick() { QueueCommand(TCmd::Start); }
 
 void TEdForm::MLogComClick() {
     QueueParam("LogMon");
-    QueueCommand('F');
+    QueueCommand(TCmd::LogMon);
 }
 
 void TEdForm::MFontClick() {
@@ -282,14 +274,14 @@ void TEdForm::MTestClick() {
 void TEdForm::MReadOnlyClick() {
     // The check mark shows "protected": unchecking it allows editing, and back.
     if (Ed)
-        QueueCommand(Ed->IsProtectedQuiet() ? '+' : '=');
+        QueueCommand(Ed->IsProtectedQuiet() ? TCmd::AllowEdit : TCmd::Protect);
     else
-        QueueCommand(MReadOnly->isChecked() ? '=' : '+');
+        QueueCommand(MReadOnly->isChecked() ? TCmd::Protect : TCmd::AllowEdit);
 }
 
 void TEdForm::MCodeClick(const std::string& page) {
     QueueParam(page);
-    QueueCommand('$');
+    QueueCommand(TCmd::CodePage);
 }
 
 void TEdForm::MSearchClick() {
@@ -319,9 +311,9 @@ void TEdForm::LInfMouseDown(int x, int y) {
         const std::string shown = Ed->Inf->FieldText(*field);
         const std::string now = shown.substr(0, shown.find_last_not_of(' ') + 1);
         QueueParam(now == "DOS" ? "WIN" : now == "WIN" ? "KOI" : now == "KOI" ? "DOS" : "");
-        QueueCommand('$');
+        QueueCommand(TCmd::CodePage);
     } else if (field->ID == "RW") {
-        QueueCommand(Ed->IsProtectedQuiet() ? '+' : '=');
+        QueueCommand(Ed->IsProtectedQuiet() ? TCmd::AllowEdit : TCmd::Protect);
     }
     if (field->Log)
         ShowChoices(*field);
@@ -392,33 +384,33 @@ void TEdForm::OnceMoreKeyDown(std::uint16_t key, TShiftState shift) {
     TMonLog& mon = *Ed->Mon;
     // Any key but a digit ends a count typed after F9.
     if (mon.CountEntry && !(key >= '0' && key <= '9')) {
-        PutCommand(':');
+        PutCommand(TCmd::Count);
         mon.CountEntry = false;
     }
     const TShiftState mods = shift & kModifiers;
     if (mods == ssCtrl) {
-        if (key == kVkPrior) PutCommand('B');
-        if (key == kVkNext) PutCommand('K');
+        if (key == kVkPrior) PutCommand(TCmd::TextTop);
+        if (key == kVkNext) PutCommand(TCmd::TextEnd);
     } else if (mods == ssShift) {
-        if (key == kVkF1 + 7) PutCommand('m');
+        if (key == kVkF1 + 7) PutCommand(TCmd::MacroRecord);
     } else if (mods == 0) {
         switch (key) {
-            case kVkPrior: PutCommand('U'); break;
-            case kVkNext: PutCommand('D'); break;
-            case kVkEnd: PutCommand('e'); break;
-            case kVkHome: PutCommand('b'); break;
-            case kVkLeft: PutCommand('l'); break;
-            case kVkUp: PutCommand('u'); break;
-            case kVkRight: PutCommand('r'); break;
-            case kVkDown: PutCommand('d'); break;
-            case kVkInsert: PutCommand('i'); break;
-            case kVkDelete: PutCommand('x'); break;
-            case kVkF1 + 1: PutCommand('.'); break;
-            case kVkF1 + 2: PutCommand(Ed->IsProtectedQuiet() ? '+' : '='); break;
-            case kVkF1 + 4: PutCommand(kRepaintCommand); break;
-            case kVkF1 + 5: PutCommand(kShowLineCommand); break;
-            case kVkF1 + 6: PutCommand('s'); break;
-            case kVkF1 + 7: PutCommand('M'); break;
+            case kVkPrior: PutCommand(TCmd::PageUp); break;
+            case kVkNext: PutCommand(TCmd::PageDown); break;
+            case kVkEnd: PutCommand(TCmd::End); break;
+            case kVkHome: PutCommand(TCmd::Home); break;
+            case kVkLeft: PutCommand(TCmd::Left); break;
+            case kVkUp: PutCommand(TCmd::Up); break;
+            case kVkRight: PutCommand(TCmd::Right); break;
+            case kVkDown: PutCommand(TCmd::Down); break;
+            case kVkInsert: PutCommand(TCmd::Insert); break;
+            case kVkDelete: PutCommand(TCmd::Delete); break;
+            case kVkF1 + 1: PutCommand(TCmd::OpenEmpty); break;
+            case kVkF1 + 2: PutCommand(Ed->IsProtectedQuiet() ? TCmd::AllowEdit : TCmd::Protect); break;
+            case kVkF1 + 4: PutCommand(TCmd::Repaint); break;
+            case kVkF1 + 5: PutCommand(TCmd::ShowLine); break;
+            case kVkF1 + 6: PutCommand(TCmd::SearchNext); break;
+            case kVkF1 + 7: PutCommand(TCmd::Macro); break;
             case kVkF1 + 8:
                 // The count that follows is typed into an emptied parameter.
                 QueueParam("");
@@ -439,17 +431,17 @@ void TEdForm::OnceMoreKeyPress(std::uint8_t ch) {
             mon.PutRaw(ch);
             return;
         }
-        PutCommand(':');
+        PutCommand(TCmd::Count);
         mon.CountEntry = false;
     }
     if (ch >= 32) {
         mon.PutChar(Ed->Coder().CharToPage(ch));
     } else {
         switch (ch) {
-            case 8: PutCommand('<'); break;
-            case 10: PutCommand(kStartCommand); break;
-            case 13: PutCommand('E'); break;
-            case 27: PutCommand('X'); break;
+            case 8: PutCommand(TCmd::BackSpace); break;
+            case 10: PutCommand(TCmd::Start); break;
+            case 13: PutCommand(TCmd::Enter); break;
+            case 27: PutCommand(TCmd::Back); break;
             default:
                 if (Ed->Inf) Ed->Inf->SetFieldInt("CC", ch);
                 if (ch != LastChar)
@@ -486,11 +478,11 @@ void TEdForm::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y
         if (PrevButton == mbRight) {
             std::int32_t line = 0, column = 0;
             if (button == mbRight) {
-                QueueCommand('X');
+                QueueCommand(TCmd::Back);
             } else if (button == mbLeft && PointToPos && PointToPos(x, y, line, column)) {
                 QueueParam(IntToDec(line) + " " + IntToDec(column));
-                PutCommand('J');
-                QueueCommand(kStartCommand);
+                PutCommand(TCmd::Jump);
+                QueueCommand(TCmd::Start);
             }
         }
         return;
@@ -501,7 +493,7 @@ void TEdForm::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y
         std::int32_t line = 0, column = 0;
         if (PointToPos && PointToPos(x, y, line, column)) {
             QueueParam(IntToDec(line) + " " + IntToDec(column));
-            QueueCommand('J');
+            QueueCommand(TCmd::Jump);
         }
     }
     if ((shift & ssRight) && Ed && Ed->Pager && Ed->Framer) {
@@ -511,11 +503,11 @@ void TEdForm::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y
     }
     if (shift & ssShift) {
         QueueParam("S");
-        QueueCommand('A');
+        QueueCommand(TCmd::Mark);
     }
     if (shift & ssCtrl) {
         QueueParam("s");
-        QueueCommand('A');
+        QueueCommand(TCmd::Mark);
     }
 }
 
@@ -532,7 +524,7 @@ void TEdForm::FormMouseUp(TMouseButton button, TShiftState, int x, int y) {
     }
 }
 
-void TEdForm::FormDblClick() { QueueCommand('E'); }
+void TEdForm::FormDblClick() { QueueCommand(TCmd::Enter); }
 
 void TEdForm::FormMouseMove(TShiftState shift, int x, int y) {
     MouseX = x;
@@ -587,7 +579,7 @@ void TEdForm::FormMouseMove(TShiftState shift, int x, int y) {
         if (PointToPos && PointToPos(x, y, line, column) && Ed->Caret &&
             (line != Ed->Caret->Line || column != Ed->Caret->Column)) {
             QueueParam(IntToDec(line) + " " + IntToDec(column));
-            QueueCommand('J');
+            QueueCommand(TCmd::Jump);
         }
     }
     PressScreen = c;
@@ -595,12 +587,12 @@ void TEdForm::FormMouseMove(TShiftState shift, int x, int y) {
 
 void TEdForm::FormMouseWheelUp() {
     if (CornerWindow != HoverWindow) return;
-    for (int i = 0; i < kWheelLines; ++i) QueueCommand(kWheelUp);
+    for (int i = 0; i < kWheelLines; ++i) QueueCommand(TCmd::WheelUp);
 }
 
 void TEdForm::FormMouseWheelDown() {
     if (CornerWindow != HoverWindow) return;
-    for (int i = 0; i < kWheelLines; ++i) QueueCommand(kWheelDown);
+    for (int i = 0; i < kWheelLines; ++i) QueueCommand(TCmd::WheelDown);
 }
 
 void TEdForm::UpdateCornerWindow() {
@@ -612,7 +604,7 @@ void TEdForm::UpdateCornerWindow() {
 
 void TEdForm::ClearMarker() {
     QueueParam(" ");
-    QueueCommand('A');
+    QueueCommand(TCmd::Mark);
 }
 
 void TEdForm::Hover() {
@@ -644,7 +636,7 @@ void TEdForm::Hover() {
             SetInfHint(field->Comment);
             ComboBox1->setVisible(false);
             QueueParam("I " + field->ID);
-            QueueCommand('A');
+            QueueCommand(TCmd::Mark);
             if (field->Log) ShowChoices(*field);
         }
     } else if (under == this) {
@@ -769,7 +761,7 @@ void StartUp() {
     TimerStartUp();
     YVE = std::make_unique<TYVE>();
     Ed = new TEd(EdForm);
-    EdForm->CommandSink = [](std::uint8_t c) { Ed->Mon->PutCommand(c); };
+    EdForm->CommandSink = [](TCmd c) { Ed->Mon->PutCommand(c); };
     EdForm->ParamSink = [](const std::string& p) { Ed->Mon->PutParam(p); };
     EdForm->RunQueueSink = [] { Ed->RunQueue(); };
     EdForm->SavePreferences = [] {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "diagnostics/Commands.h"
 #include "platform/Canvas.h"
 #include "editor/UEdWindow.h"
 #include "platform/Font.h"
@@ -115,11 +116,11 @@ public:
 
     // Writes a command byte into the editor's queue and runs it (nothing before the
     // editor exists).
-    void QueueCommand(std::uint8_t command);
+    void QueueCommand(TCmd command);
     // Writes parameter text into the editor's queue.
     void QueueParam(const std::string& text);
     // The editor's queue, set once the editor exists.
-    std::function<void(std::uint8_t)> CommandSink;
+    std::function<void(TCmd)> CommandSink;
     std::function<void(const std::string&)> ParamSink;
     std::function<void()> RunQueueSink;
 
@@ -221,7 +222,7 @@ protected:
 private:
     void BuildMenu();
     // Writes a command byte without running the queue.
-    void PutCommand(std::uint8_t command);
+    void PutCommand(TCmd command);
     void RunQueue();
     void ClearMarker();
     void CancelPopup();

@@ -8,8 +8,6 @@
 namespace yve {
 
 namespace {
-constexpr std::uint8_t kRecordCommand = 'm';
-constexpr std::uint8_t kMacroCommand = 'M';
 constexpr std::size_t kMonLogLine = 40;  // entries per line pair after the first
 
 // The magnitude letter of the time between two stamps.
@@ -38,9 +36,9 @@ void TMonLog::SetMode(char mode) {
 
 void TMonLog::PutRaw(std::uint8_t b) { PutByte(b); }
 
-void TMonLog::PutCommand(std::uint8_t c) {
+void TMonLog::PutCommand(TCmd c) {
     SetMode(kModeCommand);
-    PutByte(c);
+    PutByte(std::uint8_t(c));
 }
 
 void TMonLog::PutChar(std::uint8_t ch) {
@@ -55,7 +53,7 @@ void TMonLog::PutParam(const std::string& text) {
 
 void TMonLog::PutParamCmd(const std::string& text) {
     PutParam(text);
-    PutCommand('F');
+    PutCommand(TCmd::LogMon);
 }
 
 bool TMonLog::HasData() const { return Stack.Count() > 0 || std::size_t(ReadPos) < Entries.size(); }
@@ -93,7 +91,7 @@ std::int64_t TMonLog::RecordingStart() const {
         const bool commands = leading || (sw + 1 < end && ByteAt(std::size_t(sw + 1)) == kModeCommand);
         if (commands)
             for (std::int64_t i = from; i < end; ++i)
-                if (ByteAt(std::size_t(i)) == kRecordCommand) return i;
+                if (ByteAt(std::size_t(i)) == std::uint8_t(TCmd::MacroRecord)) return i;
         if (leading) return -1;
         end = sw;
     }
@@ -118,7 +116,7 @@ void TMonLog::StopRecording() {
             afterSwitch = false;
         } else if (b == std::uint8_t(ESwitch)) {
             afterSwitch = true;
-        } else if (b == kMacroCommand && mode == kModeCommand) {
+        } else if (b == std::uint8_t(TCmd::Macro) && mode == kModeCommand) {
             continue;
         }
         const std::uint32_t stamp = Entries[i].Stamp;

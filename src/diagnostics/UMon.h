@@ -9,15 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/Commands.h"
 #include "infoline/ULogVal.h"
 
 namespace yve {
-
-// The mode switch: always followed by one mode character.
-constexpr char ESwitch = 6;
-constexpr char kModeCommand = '0';
-constexpr char kModeChar = '1';
-constexpr char kModeParam = '2';
 
 // What the queue needs of the editor that owns it: the flag of an open recording.
 class TMonOwner {
@@ -72,7 +67,7 @@ public:
 
     void SetMode(char mode);
     void PutRaw(std::uint8_t b);
-    void PutCommand(std::uint8_t c);
+    void PutCommand(TCmd c);
     void PutChar(std::uint8_t ch);
     void PutParam(const std::string& text);
     void PutParamCmd(const std::string& text);

@@ -4,6 +4,7 @@
 
 #include "config/UPref.h"
 #include "config/USaver.h"
+#include "diagnostics/Commands.h"
 #include "diagnostics/ULog.h"
 #include "editor/UCaret.h"
 #include "editor/UEdWindow.h"
@@ -140,90 +141,89 @@ void TEd::DoCom(std::uint8_t b) {
         }
         return;
     }
-    ++RepeatCount;
-    while (RepeatCount != 0) {
+    if (Mon->ReadMode == kModeCommand && TCmd(b) == TCmd::Count) {
+        // The next byte runs n times: the count the byte's own pass adds makes n.
+        int n = 0;
+        TryStrToIntTrim(Param, n);
+        RepeatCount = std::max(n, 0) - 1;  // a negative count from a hand-edited macro runs nothing
+        return;
+    }
+    for (++RepeatCount; RepeatCount > 0; --RepeatCount) {
         switch (Mon->ReadMode) {
         case kModeChar:
-            // Typing overwrites in place once editing is allowed.
+            // YVE-LATER: typing overwrites the character under the caret once editing is allowed.
             if (!IsProtected()) {
             }
             break;
-        case kModeParam:
-            Param += char(b);
-            break;
-        case kModeCommand:
-            switch (b) {
-            case '$': DisplayTags().SetCode(Param, true); break;
-            case '+': AllowEditing(); break;
-            case '=': Protect(); break;
-            case '?':
-                if (Bit(Mode, mbEdit))
-                    Protect();
-                else
-                    AllowEditing();
-                break;
-            case ':': {
-                int n = 0;
-                TryStrToIntTrim(Param, n);
-                RepeatCount = n;  // the loop's own decrement leaves n - 1 for the next byte
-                --RepeatCount;
-                return;
-            }
-            case '<':
-            case 'x':
-            case 'i':
-                IsProtected();
-                break;
-            case 'F':
-                if (Param == "LogMon") Mon->SaveMonLog();
-                break;
-            case 'M':
-                if (MacroRec)
-                    Mon->StopRecording();
-                else
-                    Mon->Play();
-                break;
-            case 'm':
-                Tras(qbMacro, "Начали МАКРОКОМАНДУ!"_w);
-                MacroRec = true;
-                break;
-            case 'b': Caret->Home(); break;
-            case 'd': Caret->CurDn(); break;
-            case 'e': Caret->End(); break;
-            case 'l': Caret->Left(); break;
-            case 'r': Caret->Right(); break;
-            case 'u': Caret->CurUp(); break;
-            case 'B': Caret->GoLine(1); break;
-            case 'K': Caret->GoLine(Pager->TotalStr); break;
-            case 'D': Caret->PageStep(1); break;
-            case 'U': Caret->PageStep(-1); break;
-            case 'J': Caret->Jump(Param); break;
-            case 'A': Marker->Action(Param); break;
-            case 226:
-            case 237: {
-                // The wheel: the text moves under a caret that keeps its place.
-                const bool saved = NoRepaint;
-                NoRepaint = true;
-                if (b == 226)
-                    Caret->CurUp();
-                else
-                    Caret->CurDn();
-                NoRepaint = saved;
-                break;
-            }
-            case 168: ShowF6(); break;
-            case 218:
-                ++NViz;
-                Paint();
-                break;
-            default:
-                break;  // unknown bytes, and operations that come with later steps
-            }
-            break;
-        default:
-            break;
+        case kModeParam: Param += char(b); break;
+        case kModeCommand: Execute(TCmd(b)); break;
+        default: break;
         }
-        --RepeatCount;
+    }
+    RepeatCount = 0;
+}
+
+void TEd::Execute(TCmd c) {
+    switch (c) {
+    case TCmd::CodePage: DisplayTags().SetCode(Param, true); break;
+    case TCmd::AllowEdit: AllowEditing(); break;
+    case TCmd::Protect: Protect(); break;
+    case TCmd::ToggleProtect:
+        if (Bit(Mode, mbEdit))
+            Protect();
+        else
+            AllowEditing();
+        break;
+    case TCmd::BackSpace:
+    case TCmd::Delete:
+    case TCmd::Insert:
+        // YVE-LATER: the editing commands; until then they only say when the text is protected.
+        IsProtected();
+        break;
+    case TCmd::LogMon:
+        if (Param == "LogMon") Mon->SaveMonLog();
+        break;
+    case TCmd::Macro:
+        if (MacroRec)
+            Mon->StopRecording();
+        else
+            Mon->Play();
+        break;
+    case TCmd::MacroRecord:
+        Tras(qbMacro, "Начали МАКРОКОМАНДУ!"_w);
+        MacroRec = true;
+        break;
+    case TCmd::Home: Caret->Home(); break;
+    case TCmd::Down: Caret->CurDn(); break;
+    case TCmd::End: Caret->End(); break;
+    case TCmd::Left: Caret->Left(); break;
+    case TCmd::Right: Caret->Right(); break;
+    case TCmd::Up: Caret->CurUp(); break;
+    case TCmd::TextTop: Caret->GoLine(1); break;
+    case TCmd::TextEnd: Caret->GoLine(Pager->TotalStr); break;
+    case TCmd::PageDown: Caret->PageStep(1); break;
+    case TCmd::PageUp: Caret->PageStep(-1); break;
+    case TCmd::Jump: Caret->Jump(Param); break;
+    case TCmd::Mark: Marker->Action(Param); break;
+    case TCmd::WheelUp:
+    case TCmd::WheelDown: {
+        // The wheel: the text moves under a caret that keeps its place.
+        const bool saved = NoRepaint;
+        NoRepaint = true;
+        if (c == TCmd::WheelUp)
+            Caret->CurUp();
+        else
+            Caret->CurDn();
+        NoRepaint = saved;
+        break;
+    }
+    case TCmd::ShowLine: ShowF6(); break;
+    case TCmd::Repaint:
+        ++NViz;
+        Paint();
+        break;
+    default:
+        break;  // unknown bytes, and the operations still to come (YVE-LATER)
     }
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "diagnostics/Commands.h"
 #include "diagnostics/UMon.h"
 #include "navigation/UVFSRec.h"
 #include "platform/Canvas.h"
@@ -87,7 +88,11 @@ public:
 
     // Command execution.
     void RunQueue();
+    // Interprets one queue byte: a mode switch, or a byte of the current read mode, run
+    // RepeatCount + 1 times.
     void DoCom(std::uint8_t b);
+    // Runs one command of the vocabulary.
+    void Execute(TCmd c);
     bool IsProtected();
     // The same answer without the warning.
     bool IsProtectedQuiet() const { return ((Mode >> mbEdit) & 1) == 0; }

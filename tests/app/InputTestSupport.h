@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <utility>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -18,9 +19,21 @@
 
 namespace yve::test {
 
+// The name of a command byte outside printable ASCII, as the queue listings show it.
+inline std::string HighCommandName(std::uint8_t b) {
+    static const std::pair<TCmd, const char*> names[] = {
+        {TCmd::ShowLine, "ShowLine"}, {TCmd::SearchFlags, "SearchFlags"}, {TCmd::Repaint, "Repaint"},
+        {TCmd::Start, "Start"},       {TCmd::WheelUp, "WheelUp"},         {TCmd::SearchFiles, "SearchFiles"},
+        {TCmd::WheelDown, "WheelDown"}, {TCmd::SearchFile, "SearchFile"},
+    };
+    for (const auto& [c, name] : names)
+        if (std::uint8_t(c) == b) return name;
+    return std::to_string(b);
+}
+
 // The queue's bytes from entry `from` on, with the write mode `mode` in force there:
-// commands as they are (command bytes outside printable ASCII as <n>), parameter text in [ ],
-// typed characters in { }.
+// commands as they are (command bytes outside printable ASCII by name in < >), parameter
+// text in [ ], typed characters in { }.
 inline std::string DecodeQueue(const TMonLog& mon, std::size_t from, char mode) {
     std::string out;
     bool open = false;  // a bracket of the current mode is open
@@ -45,7 +58,7 @@ inline std::string DecodeQueue(const TMonLog& mon, std::size_t from, char mode) 
         if ((b >= 32 && b < 127) || mode != kModeCommand)
             out += char(b);
         else
-            out += "<" + std::to_string(b) + ">";
+            out += "<" + HighCommandName(b) + ">";
     }
     close();
     return out;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <algorithm>
 #include <QMenu>
 
 #include "app/InputTestSupport.h"
@@ -77,7 +78,7 @@ TEST_F(MouseInputTest, PressesAreToldApartByTime) {
     Click(Qt::RightButton, p);
     RunFor(199);
     Click(Qt::LeftButton, QPoint(7, 9));
-    EXPECT_EQ(Queued(), "[9 7]J<221>");
+    EXPECT_EQ(Queued(), "[9 7]J<Start>");
     RunFor(500);
     EXPECT_FALSE(PopupShown());
 }
@@ -184,7 +185,7 @@ TEST_F(MouseInputTest, TheWheelActsOnlyOverTheWindowItStartedIn) {
     RunFor(350);  // the hover task sees the pointer there
     wheel(-120);
     wheel(120);
-    EXPECT_EQ(Queued(), "<237><237><237><237><226><226><226><226>");
+    EXPECT_EQ(Queued(), "<WheelDown><WheelDown><WheelDown><WheelDown><WheelUp><WheelUp><WheelUp><WheelUp>");
 
     // The same wheel turned while the pointer rests over another window does nothing.
     QWidget other;
@@ -200,7 +201,7 @@ TEST_F(MouseInputTest, TheWheelActsOnlyOverTheWindowItStartedIn) {
 
 TEST_F(MouseInputTest, TheInformationLineSwitchesCodePageAndModeAndListsHistory) {
     StartEditor();
-    Command('$', "KOI");
+    Command(TCmd::CodePage, "KOI");
     ASSERT_EQ(Ed->Inf->FieldText(*Ed->Inf->FindField("Cd")).substr(0, 3), "KOI");
     Mark();
     Mouse(QEvent::MouseButtonPress, Qt::LeftButton, FieldPoint("Cd"), Qt::NoModifier, EdForm->LInf);
@@ -268,9 +269,10 @@ TEST_F(MouseInputTest, ThousandsOfRandomEventsLeaveTheCaretOnAnExistingLine) {
     Ed->OpenFile(Dir.File("t.txt"), 1);
     ASSERT_GT(Ed->Pager->Count(), 1);
     // Commands that would leave this text or start programs are dropped on the way in.
-    EdForm->CommandSink = [](std::uint8_t c) {
-        static const std::string leaving = std::string("EX.Mm") + char(221);
-        if (leaving.find(char(c)) == std::string::npos) Ed->Mon->PutCommand(c);
+    EdForm->CommandSink = [](TCmd c) {
+        static const TCmd leaving[] = {TCmd::Enter, TCmd::Back, TCmd::OpenEmpty, TCmd::Macro, TCmd::MacroRecord,
+                                       TCmd::Start};
+        if (std::find(std::begin(leaving), std::end(leaving), c) == std::end(leaving)) Ed->Mon->PutCommand(c);
     };
     const int keys[] = {Qt::Key_Left,   Qt::Key_Right, Qt::Key_Up,     Qt::Key_Down, Qt::Key_Home,
                         Qt::Key_End,    Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_F9, Qt::Key_3,

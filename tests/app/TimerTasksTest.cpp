@@ -49,7 +49,7 @@ TEST_F(TimerTasksTest, TheTasksRunWhileTheEditorLivesAndStopFirstOnClose) {
     EXPECT_EQ(TwoSecondTask.Period, 2000);
 
     // The real timer thread drives the housekeeping, which runs what was queued.
-    Ed->Mon->PutCommand(218);
+    Ed->Mon->PutCommand(TCmd::Repaint);
     const std::int32_t before = Ed->NViz;
     ASSERT_TRUE(PumpUntil([] { return !Ed->Mon->HasData(); }));
     EXPECT_EQ(Ed->NViz, before + 1);
@@ -148,13 +148,13 @@ TEST_F(TimerTasksTest, TheHoverTaskMarksTheFieldUnderThePointer) {
 TEST_F(TimerTasksTest, HousekeepingStepsARunningOutline) {
     StartEditor();
     RunFor(1);
-    Command('A', "S");  // mark the caret line
+    Command(TCmd::Mark, "S");  // mark the caret line
     ASSERT_EQ(RunPhase, 9);
     RunFor(30);
     EXPECT_EQ(RunPhase, 8);
     RunFor(30 * 8);
     EXPECT_EQ(RunPhase, 8);  // round again: 7 ... 1, 8
-    Command('A', " ");
+    Command(TCmd::Mark, " ");
     RunFor(60);
     EXPECT_EQ(RunPhase, 0);
 }

@@ -40,8 +40,8 @@ TEST_F(KeyInputTest, EachKeyQueuesItsCommand) {
         {Qt::Key_Delete, Qt::NoModifier, "x"},
         {Qt::Key_F2, Qt::NoModifier, "."},
         {Qt::Key_F3, Qt::NoModifier, "+"},  // the text is protected: allow editing
-        {Qt::Key_F5, Qt::NoModifier, "<218>"},
-        {Qt::Key_F6, Qt::NoModifier, "<168>"},
+        {Qt::Key_F5, Qt::NoModifier, "<Repaint>"},
+        {Qt::Key_F6, Qt::NoModifier, "<ShowLine>"},
         {Qt::Key_F7, Qt::NoModifier, "s"},
         {Qt::Key_F8, Qt::NoModifier, "M"},
         {Qt::Key_PageUp, Qt::ControlModifier, "B"},
@@ -78,7 +78,7 @@ TEST_F(KeyInputTest, TypedCharactersAndControlKeys) {
         {Qt::Key_A, Qt::NoModifier, "a", "{a}"},
         {Qt::Key_Q, Qt::NoModifier, QString::fromUtf8("й"), "{" + "й"_w + "}"},
         {Qt::Key_Return, Qt::NoModifier, "\r", "E"},
-        {Qt::Key_Return, Qt::ControlModifier, "", "<221>"},
+        {Qt::Key_Return, Qt::ControlModifier, "", "<Start>"},
         {Qt::Key_Escape, Qt::NoModifier, "\x1b", "X"},
         {Qt::Key_Backspace, Qt::NoModifier, "\b", "<"},
     };
@@ -114,7 +114,7 @@ TEST_F(KeyInputTest, ACountTypedAfterF9RepeatsTheNextCommand) {
     EXPECT_TRUE(Ed->Mon->CountEntry);
     EXPECT_TRUE(Ed->Mon->HasData());
     Key(Qt::Key_F5);
-    EXPECT_EQ(Queued(), "[12]:<218>");
+    EXPECT_EQ(Queued(), "[12]:<Repaint>");
     EXPECT_FALSE(Ed->Mon->CountEntry);
     EXPECT_FALSE(Ed->Mon->HasData());
     EXPECT_EQ(Ed->NViz, before + 12);
@@ -122,7 +122,7 @@ TEST_F(KeyInputTest, ACountTypedAfterF9RepeatsTheNextCommand) {
     // An empty count is 0: the command does not run at all.
     Key(Qt::Key_F9);
     Key(Qt::Key_F5);
-    EXPECT_EQ(Queued(), "[]:<218>");
+    EXPECT_EQ(Queued(), "[]:<Repaint>");
     EXPECT_EQ(Ed->NViz, before + 12);
     // The next command runs once again.
     Key(Qt::Key_F5);

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         TWorkDirTest::SetUp();
         CreateForms();
-        EdForm->CommandSink = [this](std::uint8_t c) { queued += "C" + std::string(1, char(c)); };
+        EdForm->CommandSink = [this](TCmd c) { queued += "C" + std::string(1, char(c)); };
         EdForm->ParamSink = [this](const std::string& p) { queued += "P" + p; };
     }
     void TearDown() override {

@@ -46,22 +46,22 @@ protected:
         return s;
     }
     // What the command interpreter does with the recording commands.
-    void Command(char c) {
-        Mon->PutCommand(std::uint8_t(c));
-        if (c == 'm') Owner.MacroRec = true;
-        if (c == 'M') Mon->MacroKey();
+    void Command(TCmd c) {
+        Mon->PutCommand(c);
+        if (c == TCmd::MacroRecord) Owner.MacroRec = true;
+        if (c == TCmd::Macro) Mon->MacroKey();
     }
 };
 
 }  // namespace
 
 TEST_F(MonTest, ModeSwitchesStandOnlyBetweenBytesOfDifferentModes) {
-    Mon->PutCommand('D');
+    Mon->PutCommand(TCmd::PageDown);
     EXPECT_EQ(Logged(), "D");
     Mon->PutChar('a');
     Mon->PutChar('b');
     EXPECT_EQ(Logged(), "D\x06" "1ab");
-    Mon->PutCommand('E');
+    Mon->PutCommand(TCmd::Enter);
     EXPECT_EQ(Logged(), "D\x06" "1ab\x06" "0E");
     Mon->PutRaw('3');
     Mon->PutParamCmd("LogMon");
@@ -81,11 +81,11 @@ TEST_F(MonTest, AnUnknownModeIsReportedAndWritesNothing) {
 }
 
 TEST_F(MonTest, ARecordingBecomesTheMacroAndIsWrittenToMacroTxt) {
-    for (char c : std::string("mDD")) {
+    for (const TCmd c : {TCmd::MacroRecord, TCmd::PageDown, TCmd::PageDown}) {
         Command(c);
         Time.Advance(1000);
     }
-    Command('M');
+    Command(TCmd::Macro);
     EXPECT_FALSE(Owner.MacroRec);
     ASSERT_NE(Mon->Macro, nullptr);
     EXPECT_EQ(Mon->Macro->Keys, "mDD");
@@ -96,39 +96,39 @@ TEST_F(MonTest, ARecordingBecomesTheMacroAndIsWrittenToMacroTxt) {
     // Replaying feeds the bytes to the reader, one box each, without logging them.
     Drain();
     const std::size_t logged = Mon->Entries.size();
-    Command('M');
+    Command(TCmd::Macro);
     EXPECT_EQ(Drain(), "mDDM");
     EXPECT_EQ(Mon->Entries.size(), logged + 1);
     EXPECT_EQ(Recorder().Texts(), (std::vector<std::string>{"W:Result =109", "W:Result =68", "W:Result =68"}));
 }
 
 TEST_F(MonTest, OnlyCommandMStaysOutOfAMacro) {
-    Command('m');
+    Command(TCmd::MacroRecord);
     Mon->PutChar('M');
     Mon->PutChar('a');
-    Command('D');
-    Command('M');
+    Command(TCmd::PageDown);
+    Command(TCmd::Macro);
     ASSERT_NE(Mon->Macro, nullptr);
     EXPECT_EQ(Mon->Macro->Keys, "m\x06" "1Ma\x06" "0D");
     EXPECT_EQ(Mon->Macro->Timings.size(), Mon->Macro->Keys.size());
 }
 
 TEST_F(MonTest, TheRecordingStartsAtTheFirstMOfTheNewestCommandSegment) {
-    Command('m');
-    Command('X');
+    Command(TCmd::MacroRecord);
+    Command(TCmd::Back);
     Mon->PutChar('q');
-    Command('m');
-    Command('Y');
-    Command('m');
-    Command('M');
+    Command(TCmd::MacroRecord);
+    Command(TCmd::Enter);
+    Command(TCmd::MacroRecord);
+    Command(TCmd::Macro);
     ASSERT_NE(Mon->Macro, nullptr);
-    EXPECT_EQ(Mon->Macro->Keys, "mYm");
+    EXPECT_EQ(Mon->Macro->Keys, "mEm");
 }
 
 TEST_F(MonTest, EndingARecordingThatWasNeverOpenedKeepsTheMacro) {
     Mon->PutChar('m');  // typed, not the command
     Owner.MacroRec = true;
-    Command('M');
+    Command(TCmd::Macro);
     EXPECT_FALSE(Owner.MacroRec);
     EXPECT_EQ(Mon->Macro, nullptr);
     EXPECT_EQ(Recorder().Texts(), (std::vector<std::string>{"W:Макрокоманда ещё не открыта!!!"_w}));
@@ -144,8 +144,8 @@ TEST_F(MonTest, PlayWithoutAMacroDoesNothingAndPlaysStackNewestFirst) {
     Mon->Play();
     Mon->Macro->Keys = "cd";
     Mon->Play();
-    Mon->PutCommand('z');  // waits until the replays are done
-    EXPECT_EQ(Drain(), "cdabz");
+    Mon->PutCommand(TCmd::Back);  // waits until the replays are done
+    EXPECT_EQ(Drain(), "cdabX");
 }
 
 TEST_F(MonTest, MonLogTxtHoldsLinePairsOfFortyEntriesAfterTheFirst) {
@@ -175,12 +175,12 @@ TEST_F(MonTest, MonLogTxtHoldsLinePairsOfFortyEntriesAfterTheFirst) {
 
 TEST_F(MonTest, UnwritableFilesLoseNothingInMemory) {
     Saver.MainDir = Dir.File("missing") + "/";
-    Mon->PutCommand('E');
+    Mon->PutCommand(TCmd::Enter);
     Mon->SaveMonLog();
     EXPECT_TRUE(Recorder().Boxes.empty());
 
-    Command('m');
-    Command('M');
+    Command(TCmd::MacroRecord);
+    Command(TCmd::Macro);
     ASSERT_NE(Mon->Macro, nullptr);
     EXPECT_EQ(Mon->Macro->Keys, "m");
     ASSERT_EQ(Recorder().Texts().size(), 1u);

@@ -37,7 +37,7 @@ protected:
     TCaret& C() { return *Ed->Caret; }
     TFramer& F() { return *Ed->Framer; }
     std::int32_t PageLines() { return Ed->Pager->Page(1)->NStr; }
-    void Repeat(std::uint8_t c, int n) {
+    void Repeat(TCmd c, int n) {
         for (int i = 0; i < n; ++i) Command(c);
     }
     struct TState {
@@ -67,7 +67,7 @@ TEST_F(TCaretTest, CaretInvertsItsCellOnTheWindow) {
     EXPECT_EQ(PixelAt(EdForm->Surface, x, y), shown);
 
     // A step moves the inversion: the old cell comes back, the new one is inverted.
-    Command('r');
+    Command(TCmd::Right);
     EXPECT_EQ(PixelAt(EdForm->Surface, x, y), hidden);
     EXPECT_EQ(PixelAt(EdForm->Surface, C().Rect.Left + 1, C().Rect.Top + 1),
               hidden ^ 0xFFFFFFu);  // a cell of the same page background, one column on
@@ -77,23 +77,23 @@ TEST_F(TCaretTest, RightGoesOnPastTheLineEndAndEndStandsOnePastTheLastCharacter)
     Show("abc\r\n" + std::string(30, 'x') + "\r\nde\r\n");
     const TRect first = C().Rect;
     const int w = first.Right - first.Left;
-    Repeat('r', 5);
+    Repeat(TCmd::Right, 5);
     EXPECT_EQ(C().Line, 1);
     EXPECT_EQ(C().Column, 6);
     EXPECT_EQ(C().Rect.Left, first.Left + 5 * w);
     EXPECT_EQ(C().X, (first.Left + first.Right) / 2 + 5 * w);
 
-    Command('e');
+    Command(TCmd::End);
     EXPECT_EQ(C().Column, 4);
-    Command('b');
+    Command(TCmd::Home);
     EXPECT_EQ(C().Column, 1);
     EXPECT_EQ(C().Rect, first);
     // The longest line of the page too: its end is one past it.
-    Command('d');
-    Command('e');
+    Command(TCmd::Down);
+    Command(TCmd::End);
     EXPECT_EQ(C().Line, 2);
     EXPECT_EQ(C().Column, 31);
-    Command('l');
+    Command(TCmd::Left);
     EXPECT_EQ(C().Column, 30);
     EXPECT_TRUE(Recorder().Boxes.empty());
 }
@@ -104,16 +104,16 @@ TEST_F(TCaretTest, RightScrollsTheFrameAndLeftOnColumnOneScrollsBack) {
     const std::int32_t frameWidth = F().FrameSize().X;
     const int w = first.Right - first.Left;
     const int steps = frameWidth / w + 10;  // far enough for column 1 to leave the frame
-    Repeat('r', steps);
+    Repeat(TCmd::Right, steps);
     EXPECT_EQ(C().Column, steps + 1);
     EXPECT_LT(F().ScrollX, 0);
     EXPECT_EQ(C().Rect.Right, frameWidth + 1);
     EXPECT_TRUE(C().Shown);
 
-    Command('b');
+    Command(TCmd::Home);
     EXPECT_EQ(C().Column, 1);
     EXPECT_EQ(C().Rect.Left, 0);  // the cell came back into the frame at its left edge
-    Command('l');
+    Command(TCmd::Left);
     EXPECT_EQ(F().ScrollX, 0);
     EXPECT_EQ(C().Rect, first);
     EXPECT_EQ(C().X, (first.Left + first.Right) / 2);
@@ -121,15 +121,15 @@ TEST_F(TCaretTest, RightScrollsTheFrameAndLeftOnColumnOneScrollsBack) {
 
 TEST_F(TCaretTest, UpAndDownKeepTheColumnPositionOverShortAndLongLines) {
     Show(std::string(20, 'x') + "\r\nab\r\n\r\n" + std::string(20, 'y') + "\r\n");
-    Repeat('r', 11);
+    Repeat(TCmd::Right, 11);
     const std::int32_t x = C().X;
     for (int line = 2; line <= 4; ++line) {
-        Command('d');
+        Command(TCmd::Down);
         EXPECT_EQ(C().Line, line);
         EXPECT_EQ(C().Column, 12);
         EXPECT_EQ(C().X, x);
     }
-    Repeat('u', 3);
+    Repeat(TCmd::Up, 3);
     EXPECT_EQ(C().Line, 1);
     EXPECT_EQ(C().Column, 12);
     EXPECT_EQ(C().X, x);
@@ -138,12 +138,12 @@ TEST_F(TCaretTest, UpAndDownKeepTheColumnPositionOverShortAndLongLines) {
 TEST_F(TCaretTest, DownOnTheLastLineAndUpOnTheFirstDoNothing) {
     Show("one\r\ntwo\r\n");
     const TState top = State();
-    Command('u');
+    Command(TCmd::Up);
     EXPECT_EQ(State(), top);
-    Command('d');
+    Command(TCmd::Down);
     const TState last = State();
     EXPECT_EQ(last.Line, 2);
-    Command('d');
+    Command(TCmd::Down);
     EXPECT_EQ(State(), last);
     EXPECT_TRUE(Recorder().Boxes.empty());
 }
@@ -154,7 +154,7 @@ TEST_F(TCaretTest, UpOnLineOneScrolledDownScrollsBackToTheTop) {
     Ed->DrawPages();
     C().PlaceOnCurrentPoint();
     const TRect scrolled = C().Rect;
-    Command('u');
+    Command(TCmd::Up);
     EXPECT_EQ(C().Line, 1);
     EXPECT_EQ(F().ScrollY, 0);
     EXPECT_EQ(C().Rect.Top, scrolled.Top + 40);
@@ -165,7 +165,7 @@ TEST_F(TCaretTest, DownScrollsAtTheFrameBottomAndCrossesPages) {
     Show(LongText());
     const std::int32_t n = PageLines();
     const std::int32_t frameHeight = F().FrameSize().Y;
-    Repeat('d', n + 5);
+    Repeat(TCmd::Down, n + 5);
     EXPECT_EQ(C().Line, n + 6);
     EXPECT_EQ(C().Page, 2);
     EXPECT_EQ(C().LineInPage, 6);
@@ -173,7 +173,7 @@ TEST_F(TCaretTest, DownScrollsAtTheFrameBottomAndCrossesPages) {
     EXPECT_LE(C().Rect.Bottom, frameHeight);
     EXPECT_GE(C().Rect.Top, 0);
     // Back up over the page boundary: page 1 is current again and the caret in sight.
-    Repeat('u', 6);
+    Repeat(TCmd::Up, 6);
     EXPECT_EQ(C().Line, n);
     EXPECT_EQ(C().Page, 1);
     EXPECT_EQ(C().LineInPage, n);
@@ -183,68 +183,74 @@ TEST_F(TCaretTest, DownScrollsAtTheFrameBottomAndCrossesPages) {
 
 TEST_F(TCaretTest, WheelMovesTheTextUnderACaretThatKeepsItsPlace) {
     Show(LongText());
-    Command('d');
+    Command(TCmd::Down);
     const TRect at = C().Rect;
     const std::int32_t scroll = F().ScrollY;
-    Command(237);
+    Command(TCmd::WheelDown);
     EXPECT_EQ(C().Line, 3);
     EXPECT_EQ(C().Rect, at);
     EXPECT_EQ(F().ScrollY, scroll - at.Height());
-    Command(226);
-    Command(226);
+    Command(TCmd::WheelUp);
+    Command(TCmd::WheelUp);
     EXPECT_EQ(C().Line, 1);
     EXPECT_EQ(C().Rect, at);
     EXPECT_FALSE(Ed->NoRepaint);
     // On line 1 the wheel leaves the scrolled text alone.
     const TState top = State();
-    Command(226);
+    Command(TCmd::WheelUp);
     EXPECT_EQ(State(), top);
 }
 
 TEST_F(TCaretTest, FarLineMovesEndWhereSingleStepsEnd) {
     Show(LongText());
-    Repeat('r', 3);
-    Command('K');
+    Repeat(TCmd::Right, 3);
+    Command(TCmd::TextEnd);
     const TState jumped = State();
     EXPECT_EQ(jumped.Line, 300);
     EXPECT_EQ(Ed->Pager->ActivePage, Ed->Pager->Count());
-    Command('B');
+    Command(TCmd::TextTop);
     const TState jumpedBack = State();
     EXPECT_EQ(jumpedBack.Line, 1);
 
     TearDown();
     SetUp();
     Show(LongText());
-    Repeat('r', 3);
-    Repeat('d', 299);
+    Repeat(TCmd::Right, 3);
+    Repeat(TCmd::Down, 299);
     EXPECT_EQ(State(), jumped);
-    Repeat('u', 299);
+    Repeat(TCmd::Up, 299);
     EXPECT_EQ(State(), jumpedBack);
 }
 
 TEST_F(TCaretTest, PageDownAndUpKeepTheLineWithinThePage) {
     Show(LongText());
     const std::int32_t n = PageLines(), pages = Ed->Pager->Count();
-    Repeat('d', 4);
-    Command('D');
+    Repeat(TCmd::Down, 4);
+    Command(TCmd::PageDown);
     EXPECT_EQ(C().Line, n + 5);
     EXPECT_EQ(C().Page, 2);
     EXPECT_EQ(C().LineInPage, 5);
-    Command('U');
+    Command(TCmd::PageUp);
     EXPECT_EQ(C().Line, 5);
-    Command('U');  // no page before the first
+    Command(TCmd::PageUp);  // no page before the first
     EXPECT_EQ(C().Line, 5);
     EXPECT_EQ(C().Page, 1);
 
-    Command('K');
-    Command('D');  // no page after the last
+    Command(TCmd::TextEnd);
+    Command(TCmd::PageDown);  // no page after the last
     EXPECT_EQ(C().Line, 300);
     EXPECT_EQ(C().Page, pages);
     Ed->PageWrap = true;
-    Command('D');
+    Command(TCmd::PageDown);
     EXPECT_EQ(C().Page, 1);
-    Command('U');
+    Command(TCmd::PageUp);
     EXPECT_EQ(C().Page, pages);
+    Command(TCmd::PageUp);
+    Command(TCmd::PageDown);  // from the last page but one: onto the last, no wrap yet
+    EXPECT_EQ(C().Page, pages);
+    C().SetPos(Ed->Pager->FirstStrNum(2), 1);
+    Command(TCmd::PageUp);  // from page 2: onto the first
+    EXPECT_EQ(C().Page, 1);
 }
 
 TEST_F(TCaretTest, PageDownOntoAShortLastPageStopsAtTheLastLine) {
@@ -252,7 +258,7 @@ TEST_F(TCaretTest, PageDownOntoAShortLastPageStopsAtTheLastLine) {
     const std::int32_t pages = Ed->Pager->Count();
     Ed->Mode = 1u << mbEdit;  // editable: the missing lines are only traced
     C().SetPos(Ed->Pager->FirstStrNum(pages) - 1, 1);
-    Command('D');
+    Command(TCmd::PageDown);
     EXPECT_EQ(C().Line, 300);
     EXPECT_EQ(C().Page, pages);
     EXPECT_TRUE(Recorder().Boxes.empty());
@@ -260,27 +266,27 @@ TEST_F(TCaretTest, PageDownOntoAShortLastPageStopsAtTheLastLine) {
 
 TEST_F(TCaretTest, ACountBeforeDownMovesThatManyLines) {
     Show(LongText());
-    Command(':', "3");
-    Command('d');
+    Command(TCmd::Count, "3");
+    Command(TCmd::Down);
     EXPECT_EQ(C().Line, 4);
-    Command('d');
+    Command(TCmd::Down);
     EXPECT_EQ(C().Line, 5);
 }
 
 TEST_F(TCaretTest, JumpTakesLineAndColumnAndIgnoresBadWords) {
     Show(LongText());
-    Command('J', "40 7");
+    Command(TCmd::Jump, "40 7");
     EXPECT_EQ(C().Line, 40);
     EXPECT_EQ(C().Column, 7);
     const TState at = State();
     for (const char* bad : {"x 5", "12 y", "0 5", "5 0", "", "7", "99999999999999999999 3"}) {
-        Command('J', bad);
+        Command(TCmd::Jump, bad);
         EXPECT_EQ(State(), at) << bad;
     }
-    Command('J', "-3 2");
+    Command(TCmd::Jump, "-3 2");
     EXPECT_EQ(C().Line, 1);
     EXPECT_EQ(C().Column, 2);
-    Command('J', "100000 1");
+    Command(TCmd::Jump, "100000 1");
     EXPECT_EQ(C().Line, 300);
     EXPECT_TRUE(Recorder().Boxes.empty());
 }
@@ -299,6 +305,8 @@ TEST_F(TCaretTest, PointToPosGivesLineAndColumnUnderAPoint) {
         {2, cell.Top + 2 * h + 1, 3, 1},                  // left of the text
         {cell.Left + 10 * w + 3, cell.Top + 2 * h + 1, 3, 11},  // right of the line's end
         {cell.Left + 4 * w + 3, cell.Top + h + 1, 2, 5},   // an empty line
+        {cell.Right, cell.Top + 1, 1, 1},                  // a cell's right edge is still its own
+        {cell.Left + 3 * w, cell.Top + 1, 1, 3},
     };
     for (const TCase& c : cases) {
         ASSERT_TRUE(C().PointToPos({c.X, c.Y}, line, column));
@@ -311,7 +319,7 @@ TEST_F(TCaretTest, PointToPosGivesLineAndColumnUnderAPoint) {
     EXPECT_EQ(line, PageLines() + 1);
     // A click jumps there.
     ASSERT_TRUE(C().PointToPos({cell.Left + 10 * w + 3, cell.Top + 2 * h + 1}, line, column));
-    Command('J', std::to_string(line) + " " + std::to_string(column));
+    Command(TCmd::Jump, std::to_string(line) + " " + std::to_string(column));
     EXPECT_EQ(C().Line, 3);
     EXPECT_EQ(C().Column, 11);
 }
@@ -322,9 +330,10 @@ TEST_F(TCaretTest, MovesInAnEmptyTextDoNothing) {
     WriteFileBytes(Dir.File("empty.txt"), "");
     Ed->OpenFile(Dir.File("empty.txt"), 1);
     ASSERT_EQ(Ed->Pager->Count(), 0);
-    for (const int c : std::vector<int>{'b', 'd', 'e', 'l', 'r', 'u', 'B', 'K', 'D', 'U', 226, 237})
-        Command(std::uint8_t(c));
-    Command('J', "3 3");
+    for (const TCmd c : {TCmd::Home, TCmd::Down, TCmd::End, TCmd::Left, TCmd::Right, TCmd::Up, TCmd::TextTop,
+                         TCmd::TextEnd, TCmd::PageDown, TCmd::PageUp, TCmd::WheelUp, TCmd::WheelDown})
+        Command(c);
+    Command(TCmd::Jump, "3 3");
     std::int32_t line = 0, column = 0;
     EXPECT_FALSE(C().PointToPos({10, 10}, line, column));
     EXPECT_TRUE(Recorder().Boxes.empty());
@@ -349,15 +358,15 @@ TEST_F(TCaretTest, SetPosClampsLinesOutsideTheTextAndSaysSo) {
 
 TEST_F(TCaretTest, AStepAfterThePagesMovedAwayBringsThemBackToTheCaret) {
     Show(LongText());
-    Command('J', "5 3");
+    Command(TCmd::Jump, "5 3");
     Ed->Pager->SetPg(4);  // as a drag of the pages leaves them
     Ed->DrawPages();
-    Command('d');
+    Command(TCmd::Down);
     EXPECT_EQ(C().Line, 5);
     EXPECT_EQ(C().Page, 1);
     EXPECT_EQ(Ed->Pager->ActivePage, 1);
     EXPECT_TRUE(C().Shown);
-    Command('d');
+    Command(TCmd::Down);
     EXPECT_EQ(C().Line, 6);
     EXPECT_TRUE(Recorder().Boxes.empty());
 }

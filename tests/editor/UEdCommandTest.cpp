@@ -21,7 +21,7 @@ const std::string kProtectedWarning =
 // A count as the keyboard sends it: the digits as parameter text, then ':'.
 void Count(const std::string& digits) {
     Ed->Mon->PutParam(digits);
-    Ed->Mon->PutCommand(':');
+    Ed->Mon->PutCommand(TCmd::Count);
 }
 
 }  // namespace
@@ -49,23 +49,30 @@ TEST_F(TEditorTest, RepeatCountsRunTheNextCommandThatOften) {
     Start();
     const int nviz = Ed->NViz;
     Count("3");
-    Ed->Mon->PutCommand(218);  // F5: a fresh layout
+    Ed->Mon->PutCommand(TCmd::Repaint);  // F5: a fresh layout
     Ed->RunQueue();
     EXPECT_EQ(Ed->NViz, nviz + 3);
     EXPECT_EQ(Ed->RepeatCount, 0);
 
     Count("0");
-    Ed->Mon->PutCommand(218);
+    Ed->Mon->PutCommand(TCmd::Repaint);
     Ed->RunQueue();
     EXPECT_EQ(Ed->NViz, nviz + 3);  // skipped
-    Command(218);
+    Command(TCmd::Repaint);
     EXPECT_EQ(Ed->NViz, nviz + 4);  // and the count is gone afterwards
 
     Count("");
     Ed->RunQueue();
     EXPECT_EQ(Ed->RepeatCount, -1);
-    Command(218);
+    Command(TCmd::Repaint);
     EXPECT_EQ(Ed->NViz, nviz + 4);
+
+    // A negative count (only a hand-edited macro can hold one) runs nothing instead of
+    // counting down for ever.
+    Count("-4");
+    Command(TCmd::Repaint);
+    EXPECT_EQ(Ed->NViz, nviz + 4);
+    EXPECT_EQ(Ed->RepeatCount, 0);
 }
 
 TEST_F(TEditorTest, AModeSwitchWithNothingAfterItIsReported) {
@@ -79,15 +86,15 @@ TEST_F(TEditorTest, AModeSwitchWithNothingAfterItIsReported) {
 TEST_F(TEditorTest, EditingIsAllowedAndProtectedByCommands) {
     Start();
     EXPECT_TRUE(EdForm->MReadOnly->isChecked());
-    Command('+');
+    Command(TCmd::AllowEdit);
     EXPECT_FALSE(Ed->IsProtectedQuiet());
     EXPECT_EQ(Ed->BgColor, Ed->Pref->Plain.RWBkColor);
     EXPECT_FALSE(EdForm->MReadOnly->isChecked());
     EXPECT_EQ(Ed->Inf->FieldText(*Ed->Inf->FindField("RW")).substr(0, 1), "+");
-    Command('?');
+    Command(TCmd::ToggleProtect);
     EXPECT_TRUE(Ed->IsProtectedQuiet());
     EXPECT_EQ(Ed->BgColor, Ed->Pref->Plain.ROnlyBkColor);
-    Command('?');
+    Command(TCmd::ToggleProtect);
     EXPECT_FALSE(Ed->IsProtectedQuiet());
     EdForm->MReadOnly->trigger();  // the menu item protects again
     EXPECT_TRUE(Ed->IsProtectedQuiet());
@@ -95,8 +102,8 @@ TEST_F(TEditorTest, EditingIsAllowedAndProtectedByCommands) {
     // A write-protected file cannot be opened for editing.
     Recorder().Clear();
     Ed->Mode = 1 << mbWriteProtected;
-    Command('?');
-    Command('+');
+    Command(TCmd::ToggleProtect);
+    Command(TCmd::AllowEdit);
     EXPECT_EQ(Recorder().Texts(),
               std::vector<std::string>(2, "W:Запрещено снимать защиту файла от записи"_w));
     EXPECT_TRUE(Ed->IsProtectedQuiet());
@@ -115,10 +122,10 @@ TEST_F(TEditorTest, TypingOnAProtectedTextWarnsAndChangesNothing) {
 
 TEST_F(TEditorTest, OnlyLogMonWritesTheMonitorLog) {
     Start();
-    Command('F', "LogMo");
-    Command('F', "logmon");
+    Command(TCmd::LogMon, "LogMo");
+    Command(TCmd::LogMon, "logmon");
     EXPECT_FALSE(FileExistsForTest(Dir.File("MonLog.txt")));
-    Command('F', "LogMon");
+    Command(TCmd::LogMon, "LogMon");
     EXPECT_TRUE(FileExistsForTest(Dir.File("MonLog.txt")));
 }
 
@@ -136,9 +143,9 @@ TEST_F(TEditorTest, TheQueueIsNotRunInsideItself) {
         [[noreturn]] void Stop(int code) override { throw TProgramStopped(code); }
     } nested;
     Ed->Mode = 1 << mbWriteProtected;
-    Ed->Mon->PutCommand('+');  // warns
-    Ed->Mon->PutCommand(218);
-    Ed->Mon->PutCommand(218);
+    Ed->Mon->PutCommand(TCmd::AllowEdit);  // warns
+    Ed->Mon->PutCommand(TCmd::Repaint);
+    Ed->Mon->PutCommand(TCmd::Repaint);
     SetMessageSink(&nested);
     Ed->RunQueue();
     SetMessageSink(&Recorder());

@@ -147,14 +147,14 @@ TEST_F(TEditorTest, ChangingTheCodePageLaysTheTextOutAgain) {
     Show("w.txt");
     EXPECT_EQ(Ed->Coder().Name, "WIN");
     const int before = Ed->NViz;
-    Command('$', "WIN");  // already current: nothing is laid out again
+    Command(TCmd::CodePage, "WIN");  // already current: nothing is laid out again
     EXPECT_EQ(Ed->NViz, before);
-    Command('$', "DOS");
+    Command(TCmd::CodePage, "DOS");
     EXPECT_EQ(Ed->Coder().Name, "DOS");
     EXPECT_EQ(Ed->NViz, before + 1);
     EXPECT_EQ(EdForm->MDosWin->title().toStdString(), "DOS");
     EXPECT_NE(FieldShown("Cd").find("DOS"), std::string::npos);
-    Command('$', "KOI");
+    Command(TCmd::CodePage, "KOI");
     EXPECT_EQ(Ed->Coder().Name, "KOI");
     EXPECT_EQ(Ed->NViz, before + 2);
     EXPECT_EQ(Ed->Pager->Count(), 1);
@@ -169,7 +169,7 @@ TEST_F(TEditorTest, AFileThatCannotBeShownLeavesAnEmptyText) {
     EXPECT_EQ(Recorder().Texts(), std::vector<std::string>{"W: 12345// Error"});
     EXPECT_EQ(Ed->Pager->Count(), 0);
     EXPECT_EQ(Ed->TxtShop->Len, 0);
-    Command(218);  // drawing again reads nothing
+    Command(TCmd::Repaint);  // drawing again reads nothing
 
     Recorder().Clear();
     WriteFileBytes(Dir.File("shown.txt"), Lines(5));
@@ -190,7 +190,7 @@ TEST_F(TEditorTest, OddTextsAreShownWithoutHarm) {
     WriteFileBytes(Dir.File("wide.txt"), std::string(20000, 'x') + "\r\nshort\r\n");
     Show("wide.txt");
     EXPECT_EQ(Ed->Pager->TotalStr, 2);
-    Command(218);
+    Command(TCmd::Repaint);
 }
 
 TEST_F(TEditorTest, AFileRenamedOverKeepsItsViewAndAShrunkFileDoesNotCrash) {

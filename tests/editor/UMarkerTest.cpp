@@ -42,11 +42,11 @@ protected:
 }  // namespace
 
 TEST_F(TMarkerTest, ShiftMarksTheCaretLineWithMovingDashesAndClearingPutsThePictureBack) {
-    Command('d');
+    Command(TCmd::Down);
     const auto before = Snapshot(Window());
     TRect line;
     ASSERT_TRUE(Ed->Caret->LineRect(line));
-    Command('A', "S");
+    Command(TCmd::Mark, "S");
     EXPECT_EQ(M().Kind, 'S');
     ASSERT_EQ(M().Rects.size(), 1u);
     EXPECT_EQ(M().Rects[0], line);
@@ -63,7 +63,7 @@ TEST_F(TMarkerTest, ShiftMarksTheCaretLineWithMovingDashesAndClearingPutsThePict
     // The caret blinks under the marks meanwhile; clearing still restores the picture.
     Ed->Caret->Toggle();
     Ed->Caret->Toggle();
-    Command('A', " ");
+    Command(TCmd::Mark, " ");
     EXPECT_FALSE(M().Running());
     EXPECT_TRUE(M().Rects.empty());
     EXPECT_TRUE(SamePixels(*before, Window()));
@@ -72,16 +72,16 @@ TEST_F(TMarkerTest, ShiftMarksTheCaretLineWithMovingDashesAndClearingPutsThePict
 
 TEST_F(TMarkerTest, CtrlAddsLinesToTheMarksAndShiftStartsAfresh) {
     const auto before = Snapshot(Window());
-    Command('A', "s");
-    Command('d');
-    Command('d');
-    Command('A', "s");
+    Command(TCmd::Mark, "s");
+    Command(TCmd::Down);
+    Command(TCmd::Down);
+    Command(TCmd::Mark, "s");
     EXPECT_EQ(M().Kind, 's');
     EXPECT_EQ(M().Rects.size(), 2u);
     M().Step();
-    Command('A', "S");
+    Command(TCmd::Mark, "S");
     EXPECT_EQ(M().Rects.size(), 1u);
-    Command('A', " ");
+    Command(TCmd::Mark, " ");
     // The caret moved since the first picture: compare away from its line.
     EXPECT_EQ(PixelAt(Window(), 300, 5), PixelAt(*before, 300, 5));
     TRect line;
@@ -95,19 +95,19 @@ TEST_F(TMarkerTest, InfoFieldMarksNeedTheWholeFieldId) {
     if (inf.Width() == 0) inf.SetSize(EdForm->ClientWidth(), TEdForm::kPanelHeight);  // not laid out offscreen
     const auto before = Snapshot(inf);
     for (const char* ignored : {"", "I", "I X", "IXY", "I zz", "x", "SS"}) {
-        Command('A', ignored);
+        Command(TCmd::Mark, ignored);
         EXPECT_FALSE(M().Running()) << ignored;
         EXPECT_TRUE(SamePixels(*before, inf)) << ignored;
     }
-    Command('A', "I XY");
+    Command(TCmd::Mark, "I XY");
     EXPECT_EQ(M().Kind, 'I');
     ASSERT_EQ(M().Rects.size(), 1u);
     EXPECT_EQ(M().Rects[0], Ed->Inf->FieldRect(*Ed->Inf->FindField("XY")));
     M().Step();
     EXPECT_FALSE(SamePixels(*before, inf));
     // Marking another field takes the dashes off the first.
-    Command('A', "I RW");
-    Command('A', " ");
+    Command(TCmd::Mark, "I RW");
+    Command(TCmd::Mark, " ");
     EXPECT_TRUE(SamePixels(*before, inf));
     EXPECT_TRUE(Recorder().Boxes.empty());
 }

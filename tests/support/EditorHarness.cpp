@@ -30,7 +30,7 @@ void TEditorTest::Restart() {
 
 void TEditorTest::Show(const std::string& name) { Ed->OpenFile(Dir.File(name), 1); }
 
-void TEditorTest::Command(std::uint8_t c, const std::string& param) {
+void TEditorTest::Command(TCmd c, const std::string& param) {
     if (!param.empty()) EdForm->QueueParam(param);
     EdForm->QueueCommand(c);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "diagnostics/Commands.h"
 #include "support/TestSupport.h"
 
 namespace yve::test {
@@ -19,7 +20,7 @@ protected:
     // Shows a file of the working directory as Enter would, without the registry.
     void Show(const std::string& name);
     // Queues a command byte (and parameter text first, when given) and runs the queue.
-    void Command(std::uint8_t c, const std::string& param = {});
+    void Command(TCmd c, const std::string& param = {});
     bool started_ = false;
 };
 
