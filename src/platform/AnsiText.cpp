@@ -2,7 +2,6 @@
 
 namespace yve {
 
-namespace {
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -20,7 +19,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
-}  // namespace
 
 std::string WinToUtf8(std::string_view win) {
     std::string out;

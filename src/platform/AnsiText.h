@@ -119,6 +119,9 @@ std::string WinToUtf8(std::string_view win);
 // UTF-8 to Windows-1251; characters the page cannot hold (and malformed bytes) become '?'.
 std::string Utf8ToWin(std::string_view utf8);
 
+// Appends the UTF-8 bytes of one code point.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // True when the bytes form valid UTF-8.
 bool IsValidUtf8(std::string_view s);
 

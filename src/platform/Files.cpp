@@ -15,36 +15,124 @@
 namespace yve {
 
 namespace {
-bool IsAscii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+
+bool StatOf(const std::string& sys, struct stat& st) { return ::stat(sys.c_str(), &st) == 0; }
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+void AppendHex(std::string& out, char32_t v, int digits) {
+    for (int k = digits - 1; k >= 0; --k) out += kHex[(v >> (4 * k)) & 15];
+}
+
+void AppendByteEscape(std::string& out, unsigned char b) {
+    out += "\\x";
+    AppendHex(out, b, 2);
+}
+
+// Characters that a link in a text or a cell of the registry's tables cannot carry.
+bool IsLinkSeparator(char32_t cp) { return cp == '"' || cp == '*' || cp == '?' || cp == '|'; }
+
+// One name (no "/") as its spelling inside.
+void AppendWinComponent(std::string& out, std::string_view name) {
+    const std::size_t first = name.find_first_not_of(' ');
+    const std::size_t last = name.find_last_not_of(' ');
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t at = i;
+        const char32_t cp = detail::DecodeUtf8(name, i);
+        if (cp == detail::kBadUtf8) {
+            AppendByteEscape(out, static_cast<unsigned char>(name[at]));
+        } else if (cp == '\\') {
+            out += "\\\\";
+        } else if (cp < 0x20 || cp == 0x7F || IsLinkSeparator(cp) ||
+                   (cp == ' ' && (first == std::string_view::npos || at < first || at > last))) {
+            AppendByteEscape(out, static_cast<unsigned char>(cp));
+        } else if (const int b = detail::UnicodeToWin1251(cp); b >= 0) {
+            out += static_cast<char>(b);
+        } else if (cp <= 0xFFFF) {
+            out += "\\u";
+            AppendHex(out, cp, 4);
+        } else {
+            out += "\\U";
+            AppendHex(out, cp, 8);
+        }
+    }
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The value of n hex digits at s[at], or -1.
+long long HexAt(std::string_view s, std::size_t at, int n) {
+    if (at + n > s.size()) return -1;
+    long long v = 0;
+    for (int k = 0; k < n; ++k) {
+        const int d = HexValue(s[at + k]);
+        if (d < 0) return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+// Decodes the escape at s[i] (a backslash) into out and advances i; false when there is
+// none, and the backslash then stands for itself.
+bool DecodeEscape(std::string_view s, std::size_t& i, std::string& out) {
+    if (i + 1 >= s.size()) return false;
+    const char kind = s[i + 1];
+    if (kind == '\\') {
+        out += '\\';
+        i += 2;
+        return true;
+    }
+    const int digits = kind == 'x' ? 2 : kind == 'u' ? 4 : kind == 'U' ? 8 : 0;
+    if (digits == 0) return false;
+    const long long v = HexAt(s, i + 2, digits);
+    if (v <= 0 || v == '/') return false;
+    if (kind == 'x') {
+        out += static_cast<char>(v);
+    } else {
+        if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return false;
+        AppendUtf8(out, char32_t(v));
+    }
+    i += 2 + digits;
     return true;
 }
 
-bool StatOf(const std::string& sys, struct stat& st) { return ::stat(sys.c_str(), &st) == 0; }
 }  // namespace
 
 std::string SysName(std::string_view winName) {
-    if (IsAscii(winName)) return std::string(winName);
-    std::string utf8 = WinToUtf8(winName);
-    struct stat st;
-    if (StatOf(utf8, st)) return utf8;
-    std::string raw(winName);
-    if (::lstat(raw.c_str(), &st) == 0) return raw;
-    // Neither exists: the parent may be an old raw-bytes directory holding a new UTF-8 name.
-    const auto slash = raw.rfind('/');
-    if (slash != std::string::npos && slash > 0) {
-        const std::string rawParent = raw.substr(0, slash);
-        if (::stat(WinToUtf8(rawParent).c_str(), &st) != 0 && ::stat(rawParent.c_str(), &st) == 0)
-            return rawParent + WinToUtf8(std::string_view(raw).substr(slash));
+    std::string out;
+    out.reserve(winName.size() * 2);
+    for (std::size_t i = 0; i < winName.size();) {
+        const auto c = static_cast<unsigned char>(winName[i]);
+        if (c == '\\' && DecodeEscape(winName, i, out)) continue;
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            const char16_t u = detail::Win1251ToUnicode(c);
+            // 0x98 has no character: it crosses as the byte it is.
+            if (u == 0) out += char(c);
+            else AppendUtf8(out, u);
+        }
+        ++i;
     }
-    return utf8;
+    return out;
 }
 
 std::string WinName(std::string_view sysName) {
-    if (IsAscii(sysName)) return std::string(sysName);
-    if (IsValidUtf8(sysName)) return Utf8ToWin(sysName);
-    return std::string(sysName);
+    std::string out;
+    out.reserve(sysName.size() + 8);
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = sysName.find('/', start);
+        AppendWinComponent(out, sysName.substr(start, slash == std::string_view::npos ? slash : slash - start));
+        if (slash == std::string_view::npos) break;
+        out += '/';
+        start = slash + 1;
+    }
+    return out;
 }
 
 bool FileExists(const std::string& winName) {
@@ -77,6 +165,26 @@ bool SetCurrentDir(const std::string& winName) {
 
 bool RemoveFile(const std::string& winName) {
     return !winName.empty() && ::unlink(SysName(winName).c_str()) == 0;
+}
+
+bool DirIsWritable(const std::string& winName) {
+    return DirectoryExists(winName) && ::access(SysName(winName).c_str(), W_OK | X_OK) == 0;
+}
+
+bool ForceDirectories(const std::string& winName) {
+    if (winName.empty()) return false;
+    const std::string sys = SysName(winName);
+    for (std::size_t slash = sys.find('/', 1);; slash = sys.find('/', slash + 1)) {
+        const std::string part = sys.substr(0, slash);
+        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos || slash + 1 == sys.size()) break;
+    }
+    struct stat st;
+    return StatOf(sys, st) && S_ISDIR(st.st_mode);
+}
+
+bool RemoveDir(const std::string& winName) {
+    return !winName.empty() && ::rmdir(SysName(winName).c_str()) == 0;
 }
 
 bool RenameFile(const std::string& oldWin, const std::string& newWin) {

@@ -1,5 +1,18 @@
 // File-system services for the units. Inside the program every name is Windows-1251
-// bytes; the file system speaks UTF-8. Names cross that border only here.
+// bytes; the file system speaks UTF-8 (or any bytes at all). Names cross that border
+// only here, and exactly: every name on disk has one spelling inside that converts back
+// to exactly its bytes.
+//
+// The spelling inside: a character that Windows-1251 holds is itself. Everything else is
+// a visible escape in the C manner, with upper-case hexadecimal digits:
+//   \uXXXX      a character outside Windows-1251 (Greek, CJK ...): "\u03A9"
+//   \UXXXXXXXX  one beyond U+FFFF (emoji): "\U0001F600"
+//   \xXX        a control byte, a byte that is not UTF-8, and the four characters that
+//               links and the registry's tables cannot carry: '"' '*' '?' '|'
+//   \x20        a blank at either end of a name (links and tables trim blanks there)
+//   \\          the backslash itself
+// Reading a spelling back, a backslash that does not start one of these escapes stands for
+// itself; an escape never yields "/" or a zero byte.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +21,9 @@
 
 namespace yve {
 
-// A Windows-1251 name as the file system's bytes. A name whose UTF-8 form does not exist
-// but whose raw bytes do (an old archive copied byte for byte) keeps its raw bytes.
+// A name inside the program (Windows-1251, escapes decoded) as the file system's bytes.
 std::string SysName(std::string_view winName);
-// A file-system name as Windows-1251. Valid UTF-8 is converted ('?' for characters the
-// page cannot hold); anything else keeps its bytes, so SysName finds it again.
+// A file-system name (a single name or a whole path) as its one spelling inside.
 std::string WinName(std::string_view sysName);
 
 bool FileExists(const std::string& winName);       // an existing entry that is not a directory
@@ -24,6 +35,13 @@ std::string GetCurrentDir();
 bool SetCurrentDir(const std::string& winName);
 
 bool RemoveFile(const std::string& winName);
+// Whether this user may create and remove entries in the directory (an existing one).
+bool DirIsWritable(const std::string& winName);
+// Makes the directory and any missing parents, private to the user; true when it exists
+// afterwards.
+bool ForceDirectories(const std::string& winName);
+// Removes an empty directory.
+bool RemoveDir(const std::string& winName);
 // Renames; fails when the target exists (as the Windows call did).
 bool RenameFile(const std::string& oldWin, const std::string& newWin);
 

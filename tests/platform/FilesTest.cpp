@@ -84,14 +84,60 @@ TEST_F(Files, SearchReportsEntriesByTheAttributeMask) {
     EXPECT_EQ(root.count("tmp"), 1u);
 }
 
-TEST_F(Files, NamesOnDiskComeBackAsWindows1251AndStillOpen) {
-    WriteFileBytes("Привет.txt", "utf-8 name");
-    WriteFileBytes("\xCF\xF0\xE8.txt", "raw bytes");  // an old archive's name, not UTF-8
+TEST(FileNames, EveryNameOnDiskHasOneSpellingInsideThatLeadsBackToItsBytes) {
+    struct Case {
+        std::string sys, win;
+    };
+    const Case cases[] = {
+        {"Привет.txt", "Привет.txt"_w},
+        {"plain name.txt", "plain name.txt"},
+        {"中文.txt", "\\u4E2D\\u6587.txt"},
+        {"Ελλάδα", "\\u0395\\u03BB\\u03BB\\u03AC\\u03B4\\u03B1"},
+        {"\xF0\x9F\x98\x80.txt", "\\U0001F600.txt"},
+        {"\xCF\xF0\xE8.txt", "\\xCF\\xF0\\xE8.txt"},  // an old archive's bytes, not UTF-8
+        {"\xC3", "\\xC3"},                              // a cut-off sequence
+        {"\xC2\x98", "\\u0098"},                        // the one hole in Windows-1251
+        {"tab\tline\nend\x7F", "tab\\x09line\\x0Aend\\x7F"},
+        {"say \"hi\" *?|", "say \\x22hi\\x22 \\x2A\\x3F\\x7C"},
+        {"  both ends ", "\\x20\\x20both ends\\x20"},
+        {" ", "\\x20"},
+        {"back\\slash", "back\\\\slash"},
+        {"\\u4E2D", "\\\\u4E2D"},  // a name that looks like an escape
+        {"/usr/ a/b /Ελ/", "/usr/\\x20a/b\\x20/\\u0395\\u03BB/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WinName(c.sys), c.win) << c.sys;
+        EXPECT_EQ(SysName(c.win), c.sys) << c.win;
+    }
+
+    // Spellings typed by hand: lower-case digits are read too; a backslash that starts no
+    // escape, and an escape that would make "/" or a zero byte, stand for themselves.
+    const Case typed[] = {
+        {"\xE4\xB8\xAD", "\\u4e2d"},   {"C:\\dir\\file", "C:\\dir\\file"}, {"a\\x2Fb", "a\\x2Fb"},
+        {"a\\x00", "a\\x00"},          {"\\uD800", "\\uD800"},             {"\\U00110000", "\\U00110000"},
+        {"end\\", "end\\"},            {"\\x4", "\\x4"},
+    };
+    for (const auto& c : typed) EXPECT_EQ(SysName(c.win), c.sys) << c.win;
+}
+
+TEST_F(Files, NamesOnDiskComeBackInTheirSpellingAndStillOpen) {
+    const std::string names[] = {"Привет.txt", "中文.txt", "日本.txt", "\xCF\xF0\xE8.txt", "a\x01z", " x "};
+    for (const auto& n : names) WriteFileBytes(n, n);
     const auto found = Search("*.*", faArchive);
-    ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(found.count("Привет.txt"_w), 1u);
-    EXPECT_EQ(found.count("\xCF\xF0\xE8.txt"), 1u);
-    for (const auto& [name, attr] : found) EXPECT_TRUE(FileExists(name)) << name;
+    ASSERT_EQ(found.size(), std::size(names));
+    for (const auto& n : names) {
+        const std::string win = WinName(n);
+        EXPECT_EQ(found.count(win), 1u) << win;
+        EXPECT_TRUE(FileExists(win)) << win;
+        EXPECT_EQ(FileSize(win), std::int64_t(n.size())) << win;
+    }
+    // The current directory comes back in its spelling and can be entered again.
+    fs::create_directory("Ελλάδα");
+    ASSERT_TRUE(SetCurrentDir("\\u0395\\u03BB\\u03BB\\u03AC\\u03B4\\u03B1"));
+    const std::string cwd = GetCurrentDir();
+    EXPECT_EQ(ExtractFileName(cwd), "\\u0395\\u03BB\\u03BB\\u03AC\\u03B4\\u03B1");
+    EXPECT_TRUE(SetCurrentDir(cwd));
+    EXPECT_TRUE(DirectoryExists(cwd));
 }
 
 TEST(DosDateTime, PacksLocalTimeAndHoldsItsLimits) {
