@@ -269,8 +269,8 @@ void TEd::OpenFile(const std::string& nameIn, int openMode) {
     if (name.empty() || name.back() == '/') name = ExtractFilePath(name) + kMicrosDir;
     const std::string dirOfName = ExtractFilePath(name);
     if (UpperAscii(ExtractFileName(name)) == "MICROS.DIR") {
-        name = dirOfName + kMicrosDir;
-        CreateMicrosDir(name);
+        CreateMicrosDir(dirOfName + kMicrosDir);
+        name = ListingNameOf(ListedDirOf(name));  // a directory we cannot write is mirrored
     }
     const bool exists = FileExists(name);
     if (!exists) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unistd.h>
 
+#include "config/USaver.h"
 #include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
 #include "platform/DirSearch.h"
@@ -26,14 +27,6 @@ bool IsMicrosDirName(std::string name) {
 }
 
 bool IsDir(const TDirRec& r) { return (r.Attr & faDirectory) != 0; }
-
-// A name as it may stand in a line: a line end or other control byte in a file name
-// would split or garble the listing.
-std::string Shown(std::string name) {
-    for (char& c : name)
-        if (static_cast<unsigned char>(c) < 0x20) c = '?';
-    return name;
-}
 
 // Base name and extension of the columns: split at the last dot; "." and ".." have none.
 void SplitName(const std::string& name, std::string& base, std::string& ext) {
@@ -74,10 +67,11 @@ std::string LinkOf(const TDirRec& r, const std::string& dirPath) {
     if (r.Name == "..")
         link = ParentPath(dirPath) + kMicrosDir;
     else if (IsDir(r))
-        link = dirPath + Shown(r.Name) + "/" + kMicrosDir;
+        link = dirPath + r.Name + "/" + kMicrosDir;
     else
-        link = dirPath + Shown(r.Name);
-    // The reader trims the link; quotes keep a name that ends in a blank.
+        link = dirPath + r.Name;
+    // The reader trims the link; quotes keep a name that ends in a blank. (Names read
+    // from the disk are spelt with such a blank escaped, and never hold a quote.)
     if (link.back() == ' ' && link.find('"') == std::string::npos) link = '"' + link + '"';
     return link;
 }
@@ -104,27 +98,45 @@ bool CanEnter(const std::string& dir) {
     return DirectoryExists(dir) && ::access(SysName(dir).c_str(), X_OK) == 0;
 }
 
-bool WriteListing(const std::string& dirPath) {
-    const std::string dirFile = dirPath + kMicrosDir;
-    const std::string tmpFile = dirPath + kMicrosTmp;
+// The directory that holds the mirrors, without a trailing "/"; empty without a data directory.
+std::string MirrorRoot() {
+    return Saver.MainDir.empty() ? std::string() : AddSlash(ExpandFileName(Saver.MainDir)) + "mirrors";
+}
+
+// The user's own lines of a listing, each cut to kUserLineMax; false when the file exists
+// but cannot be read.
+bool ReadUserLines(const std::string& dirFile, std::vector<std::string>& lines) {
+    if (!FileExists(dirFile)) return true;
+    TTextFile old;
+    if (!OpenText(old, 0, dirFile)) return false;
+    std::string line;
+    while (old.ReadLn(line)) {
+        if (int(line.size()) > kUserLineMax) line.resize(kUserLineMax);
+        if (!IsGeneratedLine(line)) lines.push_back(line);
+    }
+    old.Close();
+    return true;
+}
+
+// Writes the listing of dirPath into dirFile (its own "micros.dir" or its mirror).
+bool WriteListing(const std::string& dirPath, const std::string& dirFile) {
+    const std::string tmpFile = ExtractFilePath(dirFile) + kMicrosTmp;
+    const bool mirrored = dirFile != dirPath + kMicrosDir;
+    if (mirrored && !ForceDirectories(ExtractFilePath(dirFile))) {
+        Warn("Can't create file (" + dirFile + ")");
+        return false;
+    }
 
     TDirList list = ReadDir(dirPath);
     SortDirList(list);
 
     std::vector<std::string> lines;
-    if (FileExists(dirFile)) {
-        TTextFile old;
-        if (!OpenText(old, 0, dirFile)) {
-            // Without its user lines the listing must not be replaced.
-            Warn("ERROR:  file not found (" + dirFile + ")");
-            return false;
-        }
-        std::string line;
-        while (old.ReadLn(line)) {
-            if (int(line.size()) > kUserLineMax) line.resize(kUserLineMax);
-            if (!IsGeneratedLine(line)) lines.push_back(line);
-        }
-        old.Close();
+    // A new mirror starts from the user's lines of the directory's own listing, if any.
+    const std::string userSource = mirrored && !FileExists(dirFile) ? dirPath + kMicrosDir : dirFile;
+    if (!ReadUserLines(userSource, lines) && userSource == dirFile) {
+        // Without its user lines the listing must not be replaced.
+        Warn("ERROR:  file not found (" + userSource + ")");
+        return false;
     }
     for (auto& line : ListingLines(list, dirPath, DiskFree(dirPath))) lines.push_back(std::move(line));
 
@@ -145,8 +157,19 @@ bool WriteListing(const std::string& dirPath) {
     return true;
 }
 
-void StripListing(const std::string& dirPath) {
-    const std::string dirFile = dirPath + kMicrosDir;
+// Removes a mirror's directories that hold nothing any more, up to the mirrors' own.
+void RemoveEmptyMirrorDirs(std::string dir) {
+    const std::string root = MirrorRoot();
+    while (dir.size() > root.size() && dir.compare(0, root.size(), root) == 0) {
+        if (!RemoveDir(dir)) return;
+        dir = ParentPath(AddSlash(dir));
+        if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    }
+    if (dir == root) RemoveDir(root);
+}
+
+void StripListing(const std::string& dirFile) {
+    const std::string dirPath = ExtractFilePath(dirFile);
     const std::string tmpFile = dirPath + kMicrosTmp;
     if (!CanEnter(dirPath) || !FileExists(dirFile)) return;
     TTextFile in, out;
@@ -193,7 +216,7 @@ std::vector<std::string> ListingLines(const TDirList& list, const std::string& d
     int wb = 0, we = 0, ws = 0;
     std::int64_t total = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        SplitName(Shown(list[i].Name), cols[i].base, cols[i].ext);
+        SplitName(list[i].Name, cols[i].base, cols[i].ext);
         cols[i].size = IsDir(list[i]) ? "<DIR>" : IntToDec(list[i].Size);
         wb = std::max(wb, int(cols[i].base.size()));
         we = std::max(we, int(cols[i].ext.size()));
@@ -228,30 +251,56 @@ std::vector<std::string> ListingLines(const TDirList& list, const std::string& d
     return lines;
 }
 
+bool IsMirrorName(const std::string& fullName) {
+    const std::string root = MirrorRoot();
+    return !root.empty() && fullName.size() > root.size() && fullName.compare(0, root.size(), root) == 0 &&
+           fullName[root.size()] == '/';
+}
+
+std::string ListedDirOf(const std::string& listingName) {
+    const std::string full = ExpandFileName(listingName);
+    std::string dir = ExtractFilePath(full);
+    if (dir.empty()) dir = AddSlash(GetCurrentDir());
+    return IsMirrorName(dir) ? dir.substr(MirrorRoot().size()) : dir;
+}
+
+std::string ListingNameOf(const std::string& dir) {
+    const std::string path = AddSlash(ExpandFileName(dir));
+    const std::string root = MirrorRoot();
+    // Only a directory that exists and cannot be written is mirrored; a missing one keeps
+    // its own name, so that what is reported about it names the directory.
+    if (root.empty() || IsMirrorName(path) || !DirectoryExists(path) || DirIsWritable(path))
+        return path + kMicrosDir;
+    return root + path + kMicrosDir;
+}
+
 bool CreateMicrosDir(const std::string& path) {
     const std::string full = ExpandFileName(path);
     std::string name = ExtractFileName(full);
     if (name.empty()) name = kMicrosDir;
     if (!IsMicrosDirName(name)) return false;
-    std::string dir = ExtractFilePath(full);
-    if (dir.empty()) dir = GetCurrentDir();
+    const std::string dir = ListedDirOf(full);
     bool ok = false;
     if (!CanEnter(dir))
         Tras(qbWarn, "В каталог \""_w + dir + "\" не удаётся зайти!"_w);
     else
-        ok = WriteListing(AddSlash(dir));
+        ok = WriteListing(dir, ListingNameOf(dir));
     Tras(qbDirer, "CreateMicrosDir=" + dir + "|" + full);
     return ok;
 }
 
 void ClearMicrosDir(const std::string& path) {
     const std::string full = ExpandFileName(path);
-    std::string dir = ExtractFilePath(full);
     const std::string name = ExtractFileName(full);
-    Tras(qbDirer, "ClearMicrosDir=" + dir + "|" + name);
+    Tras(qbDirer, "ClearMicrosDir=" + ExtractFilePath(full) + "|" + name);
     if (!IsMicrosDirName(name)) return;
-    if (dir.empty()) dir = GetCurrentDir();
-    if (!dir.empty()) StripListing(AddSlash(dir));
+    const std::string dirFile = IsMirrorName(full) ? ExtractFilePath(full) + kMicrosDir : ListingNameOf(ListedDirOf(full));
+    StripListing(dirFile);
+    if (IsMirrorName(dirFile) && !PathExists(dirFile)) {
+        std::string dir = ExtractFilePath(dirFile);
+        dir.pop_back();
+        RemoveEmptyMirrorDirs(dir);
+    }
 }
 
 }  // namespace yve

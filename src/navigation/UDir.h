@@ -26,12 +26,25 @@ public:
 };
 using TDirList = std::vector<TDirRec>;
 
+// The listing file of a directory (a full name, with or without its trailing "/"): the
+// directory's own "micros.dir", or, when the user cannot write into that directory, its
+// mirror under the data directory: <data dir>mirrors<directory>micros.dir (so the listing
+// of "/usr/share/doc/" lives in "<data dir>mirrors/usr/share/doc/micros.dir"). A mirror
+// holds the same lines and links as the listing would in its directory.
+std::string ListingNameOf(const std::string& dir);
+// The directory that a listing file lists, with its trailing "/": the mirrored directory
+// for a mirror, the name's own directory otherwise (the current one when it has none).
+std::string ListedDirOf(const std::string& listingName);
+// Whether a full name lies in the data directory's mirrors.
+bool IsMirrorName(const std::string& fullName);
+
 // When path names a "micros.dir" (in any letter case), writes the listing of its
-// directory there. The current directory is the same afterwards. True when a listing
+// directory to ListingNameOf that directory; a mirror's name lists the mirrored one. The current directory is the same afterwards. True when a listing
 // was written.
 bool CreateMicrosDir(const std::string& path);
-// When path names a "micros.dir", removes the generated lines from it; a listing left
-// with fewer than three bytes is deleted.
+// When path names a "micros.dir", removes the generated lines from that listing (from the
+// directory's mirror, when it has one); a listing left with fewer than three bytes is
+// deleted, and an emptied mirror goes with its empty directories.
 void ClearMicrosDir(const std::string& path);
 
 // Whether a listing line was generated: "----" in its columns 60 to 63.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,11 +10,16 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
 
+#include "config/USaver.h"
 #include "navigation/UDir.h"
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
+#include "platform/TextFile.h"
 #include "support/TestSupport.h"
 #include "text/YVFile.h"
 #include "util/StrUtil.h"
@@ -288,4 +295,162 @@ TEST(UDirLines, ColumnsWithoutExtensionsAndInTheRootDirectory) {
     // The link reader trims the line: a name that ends in a blank is quoted.
     const auto quoted = ListingLines({{0x20, 0, 1, "trail "}}, "/d/", 0);
     EXPECT_EQ(quoted[2].substr(58), "!----!\"/d/trail \"");
+}
+
+TEST_F(UDir, EveryListedNameLeadsBackToExactlyItsEntry) {
+    // Names as they come: Cyrillic, CJK, Greek, emoji, blanks at either end, quotes and
+    // the other link separators, control bytes, bytes that are not UTF-8, a backslash and
+    // a name that looks like an escape; one sub-directory with an odd name as well.
+    const std::string names[] = {
+        "Русский.txt", "中文.txt",     "日本.txt",       "Ελλάδα.txt",     "\xF0\x9F\x98\x80.txt",
+        " lead.txt",    "trail.txt ",   "  ",             "say \"hi\".txt", "a?b*c|d",
+        "tab\tx",       "line\nend",    "\x01" "ctl",     "\xCF\xF0\xE8.txt", "\xFF",
+        "back\\slash",  "\\u4E2D.txt",  "%41.txt",
+    };
+    std::map<std::string, std::string> expected;  // the entry's bytes -> what it holds
+    for (const auto& n : names) {
+        WriteFileBytes(Listed + n, "content of " + n);
+        expected[Listed + n] = "content of " + n;
+    }
+    const std::string oddDir = " Δ dir \x02";
+    fs::create_directory(Listed + oddDir);
+    expected[Listed + oddDir + "/micros.dir"] = "";
+    expected[ExtractFilePath(Listed.substr(0, Listed.size() - 1)) + "micros.dir"] = "";  // ".."
+
+    const std::string listed = WinName(Listed);
+    ASSERT_TRUE(CreateMicrosDir(listed + "micros.dir"));
+    std::set<std::string> reached;
+    for (const auto& line : SplitLines(Listing())) {
+        ASSERT_TRUE(IsGeneratedLine(line)) << line;  // no name breaks a line
+        // The link as the reader takes it: trimmed, the text between quotes when quoted.
+        std::string link = line.substr(64);
+        while (!link.empty() && link.back() == ' ') link.pop_back();
+        if (link.size() >= 2 && link.front() == '"') link = link.substr(1, link.find('"', 1) - 1);
+        if (link.empty()) continue;
+        const std::string sys = SysName(link);
+        ASSERT_EQ(expected.count(sys), 1u) << link;
+        EXPECT_TRUE(reached.insert(sys).second) << link;
+        if (ExtractFileName(link) == "micros.dir") {
+            EXPECT_TRUE(DirectoryExists(ExtractFilePath(link))) << link;
+        } else {
+            TTextFile f;
+            ASSERT_TRUE(OpenText(f, 0, link)) << link;
+            std::string got, line2;
+            for (bool first = true; f.ReadLn(line2); first = false) got += (first ? "" : "\n") + line2;
+            EXPECT_EQ(got, expected[sys]) << link;
+        }
+    }
+    EXPECT_EQ(reached.size(), expected.size());
+    EXPECT_TRUE(test::Recorder().Boxes.empty());
+}
+
+namespace {
+
+// Runs body in a child process for which the directories cannot be written: as the user
+// nobody when we are root (file modes do not hold for root), else with the directories
+// made read-only. Fails the test when neither can be arranged; the body's own failures
+// fail it too.
+void RunWithReadOnlyDirs(const std::vector<std::string>& dirs, const std::function<void()>& body) {
+    const bool root = ::geteuid() == 0;
+    if (!root) {
+        for (const auto& dir : dirs)
+            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    }
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        for (const auto& dir : dirs)
+            if (::access(dir.c_str(), W_OK) == 0) ::_exit(4);  // writable after all
+        if (::chdir("/") != 0) ::_exit(5);
+        body();
+        std::fflush(stdout);
+        ::_exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died";
+    const int code = WEXITSTATUS(status);
+    ASSERT_NE(code, 3) << "could not become the user nobody to make a directory read-only";
+    ASSERT_NE(code, 4) << "could not make the directories read-only: the check would prove nothing";
+    ASSERT_NE(code, 5) << "the unprivileged child could not leave the working directory";
+    EXPECT_EQ(code, 0) << "the checks above, made in the child, failed";
+}
+
+// Every entry of a directory with its modification time and content.
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        out[e.path().filename().string()] = std::to_string(st.st_mtim.tv_sec) + "." +
+                                            std::to_string(st.st_mtim.tv_nsec) +
+                                            (e.is_regular_file() ? ReadFileBytes(e.path().string()) : "");
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(UDir, ADirectoryThatCannotBeWrittenIsListedInAMirrorWithTheSameLinks) {
+    MakeFixture();
+    WriteFileBytes(Listed + "micros.dir", "my line\r\n");  // the user's, left there earlier
+    test::TTempDir data;
+    const std::string parent = ExtractFilePath(Listed.substr(0, Listed.size() - 1));
+    // The unprivileged child must reach the fixture and own the data directory.
+    fs::permissions(parent, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(data.Path().c_str(), 65534, 65534), 0);
+    }
+    const auto before = Snapshot(Listed), beforeSub = Snapshot(Listed + "sub");
+
+    RunWithReadOnlyDirs({Listed, Listed + "sub"}, [&] {
+        Saver.MainDir = data.Path() + "/";
+        const std::string mirrors = data.Path() + "/mirrors";
+        const std::string mirror = mirrors + Listed + "micros.dir";
+        EXPECT_EQ(ListingNameOf(Listed), mirror);
+        EXPECT_EQ(ListingNameOf(Listed.substr(0, Listed.size() - 1)), mirror);
+        EXPECT_EQ(ListedDirOf(mirror), Listed);
+        EXPECT_EQ(ListingNameOf(data.Path()), data.Path() + "/micros.dir");  // writable: its own
+
+        // A sub-directory's listing, with no lines of the user's: once left, the mirror
+        // goes with every directory made for it.
+        const std::string sub = Listed + "sub/micros.dir";
+        EXPECT_TRUE(CreateMicrosDir(sub));
+        EXPECT_TRUE(FileExists(mirrors + sub));
+        ClearMicrosDir(sub);
+        EXPECT_FALSE(PathExists(mirrors));
+
+        // The listing: the user's line carried over from the directory's own listing, then
+        // the generated lines with their links to the real entries, as in the directory.
+        ASSERT_TRUE(CreateMicrosDir(Listed + "micros.dir"));
+        const auto lines = SplitLines(ReadFileBytes(mirror));
+        ASSERT_EQ(lines.size(), 1u + 3 + 12);
+        EXPECT_EQ(lines[0], "my line");
+        EXPECT_EQ(lines[2].substr(2, Listed.size()), Listed);
+        std::set<std::string> links;
+        for (const auto& line : lines) links.insert(line.size() > 64 ? line.substr(64) : "");
+        for (const char* link : {"README", "notes.txt", "sub/micros.dir", "micros.dir"})
+            EXPECT_EQ(links.count(Listed + link), 1u) << link;
+        EXPECT_EQ(links.count(parent + "micros.dir"), 1u);
+
+        // Coming back to the mirror by its own name (Esc, the next start) lists the
+        // directory again, and F2 in the mirror's directory does the same.
+        EXPECT_TRUE(CreateMicrosDir(mirror));
+        EXPECT_TRUE(CreateMicrosDir(mirrors + Listed));
+        EXPECT_EQ(SplitLines(ReadFileBytes(mirror)).size(), lines.size());
+        EXPECT_TRUE(test::Recorder().Boxes.empty());
+
+        // Leaving it strips it to the user's line, whichever name it is left by.
+        ClearMicrosDir(Listed + "micros.dir");
+        EXPECT_EQ(ReadFileBytes(mirror), "my line\r\n");
+        EXPECT_TRUE(CreateMicrosDir(Listed + "micros.dir"));
+        ClearMicrosDir(mirror);
+        EXPECT_EQ(ReadFileBytes(mirror), "my line\r\n");
+    });
+    // Nothing was written into the directories.
+    EXPECT_EQ(Snapshot(Listed), before);
+    EXPECT_EQ(Snapshot(Listed + "sub"), beforeSub);
 }
