@@ -244,7 +244,17 @@ void TEdForm::MLogComClick() {
 }
 
 void TEdForm::MFontClick() {
-    if (FormFontDialog) FormFontDialog->exec();
+    if (!FormFontDialog) return;
+    // The workbench starts from the font the text is drawn with, character set included.
+    FormFontDialog->DlgFont() = Surface.Canvas.Font;
+    FormFontDialog->exec();
+    if (FormFontDialog->ResultFlag == 1) {
+        // The window's font is the one the preferences load and save: the choice stays.
+        formFont_ = FormFontDialog->DlgFont();
+        if (Ed) Ed->DisplayTags().FontToRec(formFont_);
+    }
+    // Pages were cut for the old font: lay the text out again and draw it.
+    if (Ed && Ed->Ready == ReadyMark) Ed->Relayout();
     update();
 }
 
