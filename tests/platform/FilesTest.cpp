@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <random>
 
 #include "platform/AnsiText.h"
 #include "platform/DirSearch.h"
@@ -118,6 +119,22 @@ TEST(FileNames, EveryNameOnDiskHasOneSpellingInsideThatLeadsBackToItsBytes) {
         {"end\\", "end\\"},            {"\\x4", "\\x4"},
     };
     for (const auto& c : typed) EXPECT_EQ(SysName(c.win), c.sys) << c.win;
+
+    // Any bytes at all: the spelling leads back to them and holds nothing a link or a
+    // listing line cannot carry.
+    std::mt19937 rng(20261212);
+    const char pool[] = {'a', ' ', '\\', 'x', 'u', '4', 'E', '"', '|', '\t', '\x7F', '\xC3', '\xA9',
+                         '\xE4', '\xB8', '\xAD', '\xF0', '\x9F', '\x98', '\x80', '\xCF', '\xD0', '\xB0', '\xFF'};
+    for (int n = 0; n < 20000; ++n) {
+        std::string sys(std::size_t(rng() % 12 + 1), ' ');
+        for (char& c : sys) c = rng() % 4 == 0 ? char(rng() % 255 + 1) : pool[rng() % sizeof pool];
+        for (char& c : sys) if (c == '/') c = 'a';
+        const std::string win = WinName(sys);
+        ASSERT_EQ(SysName(win), sys) << win;
+        ASSERT_NE(win.front(), ' ') << win;
+        ASSERT_NE(win.back(), ' ') << win;
+        for (const char c : win) ASSERT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F && c != '"') << win;
+    }
 }
 
 TEST_F(Files, NamesOnDiskComeBackInTheirSpellingAndStillOpen) {
