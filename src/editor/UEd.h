@@ -29,13 +29,6 @@ class TMarker;
 
 inline constexpr std::uint32_t ReadyMark = 0xAA55;
 
-// Mode bits.
-enum : int { mbEdit = 1, mbCarried5 = 5, mbWriteProtected = 6, mbCarried7 = 7 };
-
-// The letter that shows a mode byte, and back.
-char ModeLetter(std::uint8_t mode);
-std::uint8_t ModeFromLetter(char letter);
-
 class TEd final : public TMonOwner,
                   public TTagShopOwner,
                   public TCoderOwner,

@@ -93,7 +93,24 @@ public:
     // The main window's caption becomes "yve - " + the current file name.
     void SetCaption();
 
+    // The registry across runs: History.txt (one line per file) and Stack.txt (one line
+    // per visit) in the data directory.
+    // Fills the registry from both tables (at start, before SelectLatest), then marks the
+    // files that no longer exist. Every record that reads is kept; a table with lines that
+    // do not read, or whose parent links loop, is copied aside as "<name>.bad" before the
+    // next save replaces it, and the user is told once.
+    void Load();
+    // Writes both tables, each whole or not at all; false when either could not be
+    // written (the old one then stays). With quiet, only the first failure of the run is
+    // told to the user.
+    bool Save(bool quiet = false);
+    // Cuts every parent link that leads back into its own way up (a visit naming itself
+    // or a loop of visits), so Esc always ends; returns how many links were cut. A cut
+    // visit keeps no parent at all, as a visit entered from nowhere.
+    int BreakParentLoops();
+
 private:
+    bool saveFailTold_ = false;
     std::vector<std::unique_ptr<TVFSFileRec>> files_;
     std::vector<std::unique_ptr<TVFSStackRec>> stacks_;
     TFileMap readMap_;

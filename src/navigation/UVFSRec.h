@@ -16,6 +16,13 @@ using TRegTime = std::uint64_t;
 // The file system's packed date-time of a file (DOS layout, local time); 0 = unknown.
 using TFileTime = std::uint32_t;
 
+// Bits of the editor's mode byte, which a visit carries in its position record.
+enum : int { mbEdit = 1, mbCarried5 = 5, mbWriteProtected = 6, mbCarried7 = 7 };
+
+// The letter that shows a mode byte (on the information line and in Stack.txt), and back.
+char ModeLetter(std::uint8_t mode);
+std::uint8_t ModeFromLetter(char letter);
+
 // Where the user stood in a visit, copied whole between the registry and the editor.
 struct TLastPos {
     std::int32_t IStr = 0;  // line

@@ -197,6 +197,12 @@ bool RenameFile(const std::string& oldWin, const std::string& newWin) {
     return ::unlink(from.c_str()) == 0;
 }
 
+bool CopyFileNew(const std::string& fromWin, const std::string& toWin) {
+    std::error_code ec;
+    return std::filesystem::copy_file(SysName(fromWin), SysName(toWin), std::filesystem::copy_options::none, ec) &&
+           !ec;
+}
+
 std::string ExtractFilePath(const std::string& name) {
     const auto slash = name.rfind('/');
     return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);

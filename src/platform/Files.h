@@ -44,6 +44,8 @@ bool ForceDirectories(const std::string& winName);
 bool RemoveDir(const std::string& winName);
 // Renames; fails when the target exists (as the Windows call did).
 bool RenameFile(const std::string& oldWin, const std::string& newWin);
+// Copies a file's bytes to a new file; fails (and writes nothing) when the target exists.
+bool CopyFileNew(const std::string& fromWin, const std::string& toWin);
 
 // ---- Names ----
 

@@ -144,6 +144,8 @@ std::optional<std::uint64_t> ClockFromText(std::string_view text) {
     const int current = LocalNow().Year;
     int year = current - ((current - digit) % 10 + 10) % 10;
     while (year < kRegistryBaseYear) year += 10;
+    // 29 February was written in a leap year: the latest one with that digit.
+    while (!ValidDate(year, month, day) && year - 10 >= kRegistryBaseYear) year -= 10;
     if (!ValidDate(year, month, day)) return std::nullopt;
     const std::int64_t days = DaysFromCivil(year, month, day) - DaysFromCivil(kRegistryBaseYear, 1, 1);
     return static_cast<std::uint64_t>(days) * kTenthsPerDay + *time;
