@@ -226,7 +226,7 @@ TFormFontDialog::TFormFontDialog(QWidget* parent) : QDialog(parent), Surface(kCl
     setWindowTitle("FontDialog");
     setFixedSize(kClientWidth, kClientHeight);
     QFont panelFont = font();
-    panelFont.setPixelSize(11);
+    panelFont.setPixelSize(10);
     setFont(panelFont);
     Surface.SetRepaint([this](const TRect& r) {
         if (!painting_) update(QRect(r.Left, r.Top, r.Width(), r.Height()));
@@ -237,7 +237,7 @@ TFormFontDialog::TFormFontDialog(QWidget* parent) : QDialog(parent), Surface(kCl
 }
 
 void TFormFontDialog::BuildPanel() {
-    constexpr int kLeft = 6, kRow = 28, kTop = 6, kEditX = 72, kPlusX = 114, kMinusX = 170;
+    constexpr int kLeft = 4, kRow = 28, kTop = 6, kEditX = 60, kPlusX = 102, kMinusX = 164, kButton = 60;
     auto rowY = [](int row) { return kTop + row * kRow; };
     auto label = [this](const char* caption, int x, int y, int w) {
         auto* l = new QLabel(caption, this);
@@ -286,41 +286,41 @@ void TFormFontDialog::BuildPanel() {
     ComboBox1 = new QComboBox(this);
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setGeometry(kLeft, kTop, kMinusX + 54 - kLeft, 22);
+    ComboBox1->setGeometry(kLeft, kTop, kMinusX + kButton - kLeft, 22);
     connect(ComboBox1, &QComboBox::activated, this,
             [this](int index) { ComboBox1Change(W(ComboBox1->itemText(index))); });
 
-    label("CharSet", kLeft, rowY(1), 64);
+    label("CharSet", kLeft, rowY(1), 54);
     Edit6 = edit(kEditX, rowY(1), 40);
-    Button7 = button("CharSet +", kPlusX, rowY(1), 54, [=] { stepCharset(+1); });
-    Button8 = button("CharSet -", kMinusX, rowY(1), 54, [=] { stepCharset(-1); });
+    Button7 = button("CharSet +", kPlusX, rowY(1), kButton, [=] { stepCharset(+1); });
+    Button8 = button("CharSet -", kMinusX, rowY(1), kButton, [=] { stepCharset(-1); });
 
-    label("Pitch", kLeft, rowY(2), 64);
+    label("Pitch", kLeft, rowY(2), 54);
     Edit7 = edit(kEditX, rowY(2), 40);
-    Button3 = button("Pitch +", kPlusX, rowY(2), 54, [=] { stepPitch(+1); });
-    Button4 = button("Pitch -", kMinusX, rowY(2), 54, [=] { stepPitch(-1); });
+    Button3 = button("Pitch +", kPlusX, rowY(2), kButton, [=] { stepPitch(+1); });
+    Button4 = button("Pitch -", kMinusX, rowY(2), kButton, [=] { stepPitch(-1); });
 
-    label("PixPerInch", kLeft, rowY(3), 64);
+    label("PixPerInch", kLeft, rowY(3), 54);
     Edit1 = edit(kEditX, rowY(3), 40);
-    Button12 = button("PixPerInch +", kPlusX, rowY(3), 54, [=] { stepPixelsPerInch(+1); });
-    Button13 = button("PixPerInch -", kMinusX, rowY(3), 54, [=] { stepPixelsPerInch(-1); });
+    Button12 = button("PixPerInch +", kPlusX, rowY(3), kButton, [=] { stepPixelsPerInch(+1); });
+    Button13 = button("PixPerInch -", kMinusX, rowY(3), kButton, [=] { stepPixelsPerInch(-1); });
 
-    label("Height", kLeft, rowY(4), 64);
+    label("Height", kLeft, rowY(4), 54);
     Edit2 = edit(kEditX, rowY(4), 40);
-    Button14 = button("Heigth +", kPlusX, rowY(4), 54, [=] { stepHeight(-1); });
-    Button15 = button("Heigth -", kMinusX, rowY(4), 54, [=] { stepHeight(+1); });
+    Button14 = button("Heigth +", kPlusX, rowY(4), kButton, [=] { stepHeight(-1); });
+    Button15 = button("Heigth -", kMinusX, rowY(4), kButton, [=] { stepHeight(+1); });
 
-    label("Size", kLeft, rowY(5), 64);
+    label("Size", kLeft, rowY(5), 54);
     Edit3 = edit(kEditX, rowY(5), 40);
-    Button16 = button("Size +", kPlusX, rowY(5), 54, [=] { stepSize(+1); });
-    Button17 = button("Size -", kMinusX, rowY(5), 54, [=] { stepSize(-1); });
+    Button16 = button("Size +", kPlusX, rowY(5), kButton, [=] { stepSize(+1); });
+    Button17 = button("Size -", kMinusX, rowY(5), kButton, [=] { stepSize(-1); });
 
-    label("Style", kLeft, rowY(6), 64);
+    label("Style", kLeft, rowY(6), 54);
     Edit4 = edit(kEditX, rowY(6), 40);
-    Button5 = button("Bold +", kPlusX, rowY(6), 54, [=] { setStyleBit(fsBold, true); });
-    Button6 = button("Bold -", kMinusX, rowY(6), 54, [=] { setStyleBit(fsBold, false); });
-    Button9 = button("Italic +", kPlusX, rowY(7), 54, [=] { setStyleBit(fsItalic, true); });
-    Button10 = button("Italic -", kMinusX, rowY(7), 54, [=] { setStyleBit(fsItalic, false); });
+    Button5 = button("Bold +", kPlusX, rowY(6), kButton, [=] { setStyleBit(fsBold, true); });
+    Button6 = button("Bold -", kMinusX, rowY(6), kButton, [=] { setStyleBit(fsBold, false); });
+    Button9 = button("Italic +", kPlusX, rowY(7), kButton, [=] { setStyleBit(fsItalic, true); });
+    Button10 = button("Italic -", kMinusX, rowY(7), kButton, [=] { setStyleBit(fsItalic, false); });
 
     label("R", kLeft, rowY(8), 12);
     Edit10 = edit(kLeft + 12, rowY(8), 28);
@@ -328,14 +328,14 @@ void TFormFontDialog::BuildPanel() {
     Edit9 = edit(kLeft + 56, rowY(8), 28);
     label("B", kLeft + 88, rowY(8), 12);
     Edit8 = edit(kLeft + 100, rowY(8), 28);
-    Button11 = button("Color", kMinusX, rowY(8), 54, [this] { Button11Click(); });
+    Button11 = button("Color", kMinusX, rowY(8), kButton, [this] { Button11Click(); });
 
-    Button1 = button("Refresh", kLeft, rowY(9), 104, [this] { Button1Click(); });
-    Button2 = button("FONT", kPlusX, rowY(9), 110, [this] { Button2Click(); });
+    Button1 = button("Refresh", kLeft, rowY(9), kPlusX - kLeft - 2, [this] { Button1Click(); });
+    Button2 = button("FONT", kPlusX, rowY(9), 2 * kButton + 2, [this] { Button2Click(); });
 
-    BitBtn1 = button("OK", kLeft, kClientHeight - 36, 104, [this] { BitBtn1Click(); });
+    BitBtn1 = button("OK", kLeft, kClientHeight - 36, kPlusX - kLeft - 2, [this] { BitBtn1Click(); });
     BitBtn1->setDefault(true);
-    BitBtn2 = button("Cancel", kPlusX, kClientHeight - 36, 110, [this] { BitBtn2Click(); });
+    BitBtn2 = button("Cancel", kPlusX, kClientHeight - 36, 2 * kButton + 2, [this] { BitBtn2Click(); });
 }
 
 void TFormFontDialog::FillFontNames() {

@@ -17,6 +17,7 @@
 #include "support/EditorHarness.h"
 #include "support/Image.h"
 #include "support/TestSupport.h"
+#include "text/UPager.h"
 
 using namespace yve;
 using namespace yve::test;
@@ -409,4 +410,22 @@ TEST_F(TEditorTest, FontDialogShowsTheCharacterSetOfTheShownText) {
     EdForm->MFontClick();
     EXPECT_EQ(seen, OEM_CHARSET);
     EXPECT_EQ(Ed->DisplayTags().Font.Charset, OEM_CHARSET);
+}
+
+TEST_F(TEditorTest, FontItemLaysTheTextOutAgainForALargeOrZeroSize) {
+    Start();
+    for (const char* size : {"300", "0"}) {
+        AnswerDialog([size](TFormFontDialog& d) {
+            d.Edit3->setText(size);
+            d.BitBtn1->click();
+        });
+        EdForm->MFontClick();
+        EXPECT_EQ(std::to_string(EdForm->FormFont().Size()), size);
+        EXPECT_GT(Ed->Pager->Count(), 0);
+        EXPECT_GT(Ed->Pager->TotalStr, 1) << size;
+        // Cut anew: a line taller than the page is a page of its own.
+        if (std::string(size) == "300") {
+            EXPECT_EQ(Ed->Pager->Count(), Ed->Pager->TotalStr);
+        }
+    }
 }
