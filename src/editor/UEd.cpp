@@ -86,6 +86,7 @@ void TEd::Construct() {
 
     Filer = std::make_unique<TFiler>(this);
     Caret = std::make_unique<TCaret>(this);
+    Seeker = std::make_unique<TSeeker>(this);
 
     const std::string start = Filer->CurFileName();
     Tras(qbFiler, "Start with file <" + start + ">");
@@ -195,6 +196,10 @@ void TEd::Execute(TCmd c) {
         NoRepaint = saved;
         break;
     }
+    case TCmd::SearchPattern: Seeker->TakePattern(Param); break;
+    case TCmd::SearchFlags: Seeker->SetFlags(Param); break;
+    case TCmd::SearchNext: Seeker->FindNext(); break;
+    case TCmd::SearchFile: Seeker->SearchFile(); break;
     case TCmd::ShowLine: ShowF6(); break;
     case TCmd::Repaint:
         ++NViz;
@@ -532,5 +537,40 @@ TPoint TEd::ClipSize() const {
 }
 
 void TEd::SetCaption(const std::string& caption) { Form->SetCaption(caption); }
+
+std::int32_t TEd::CaretLine() const { return Caret ? Caret->Line : 0; }
+
+std::int32_t TEd::CaretColumn() const { return Caret ? Caret->Column : 0; }
+
+void TEd::SeekCaretTo(std::int32_t line, std::int32_t column) {
+    if (line != Caret->Line) Caret->GoLine(line);
+    Caret->GoColumn(column);
+}
+
+std::string TEd::LinkOnCaretLine() {
+    TPgOne* page = Pager->Page(Pager->PageByStrNum(Caret->Line));
+    const std::string line = page ? page->GetStr(Caret->Line - page->FirstStr + 1) : std::string();
+    std::string name;
+    if (ListingMode) {
+        // A listing names its entry from the name column on, quoted when it holds blanks.
+        const std::size_t from = std::size_t(std::max(0, NameColumn + 5));
+        name = from < line.size() ? Trim(line.substr(from)) : std::string();
+        const auto q1 = name.find('"');
+        const auto q2 = q1 == std::string::npos ? q1 : name.find('"', q1 + 1);
+        if (q2 != std::string::npos) name = name.substr(q1 + 1, q2 - q1 - 1);
+    } else {
+        // The run of name characters under the caret.
+        const auto isName = [](char c) { return c != '"' && c != '*' && c != '?' && c != '|' && c != ' ' && c != '\t'; };
+        std::size_t b = std::min(std::size_t(std::max(1, Caret->Column)), line.size());
+        if (b == 0) return {};
+        --b;
+        while (b < line.size() && line[b] == ' ') ++b;
+        std::size_t e = b;
+        while (b > 0 && isName(line[b - 1])) --b;
+        while (e < line.size() && isName(line[e])) ++e;
+        name = line.substr(b, e - b);
+    }
+    return name.empty() ? std::string() : ExpandName(name);
+}
 
 }  // namespace yve

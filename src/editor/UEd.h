@@ -9,6 +9,7 @@
 
 #include "diagnostics/Commands.h"
 #include "diagnostics/UMon.h"
+#include "navigation/USearch.h"
 #include "navigation/UVFSRec.h"
 #include "platform/Canvas.h"
 #include "text/UCoder.h"
@@ -33,7 +34,8 @@ class TEd final : public TMonOwner,
                   public TTagShopOwner,
                   public TCoderOwner,
                   public TPageHost,
-                  public TFilerHost {
+                  public TFilerHost,
+                  public TSeekerHost {
 public:
     explicit TEd(TEdWindow* form);
     ~TEd();
@@ -50,6 +52,7 @@ public:
     std::unique_ptr<TCaret> Caret;
     std::unique_ptr<TMarker> Marker;
     std::unique_ptr<TMonLog> Mon;
+    std::unique_ptr<TSeeker> Seeker;
     TTyper TyperObj;
     std::array<std::unique_ptr<TTagShop>, 3> TagShops;  // base, display, scratch
     std::unique_ptr<TCoder> CoderObj;
@@ -138,6 +141,13 @@ public:
     TLastPos CurrentPos() const override;
     TPoint ClipSize() const override;
     void SetCaption(const std::string& caption) override;
+    // TSeekerHost
+    TPager& SeekPager() override { return *Pager; }
+    const TCoder& SeekCoder() override { return *CoderObj; }
+    std::int32_t CaretLine() const override;
+    std::int32_t CaretColumn() const override;
+    void SeekCaretTo(std::int32_t line, std::int32_t column) override;
+    std::string LinkOnCaretLine() override;
 
 private:
     void DrawOnePage(TPgOne& page);

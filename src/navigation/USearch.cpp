@@ -1,0 +1,449 @@
+#include "navigation/USearch.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "diagnostics/ULog.h"
+#include "platform/AnsiText.h"
+#include "platform/Files.h"
+#include "text/UCoder.h"
+#include "text/UPager.h"
+#include "text/UTxtShop.h"
+#include "text/YVFile.h"
+#include "util/StrUtil.h"
+
+namespace yve {
+
+// ---------------------------------------------------------------------------------------
+// The byte search
+
+namespace {
+
+using uchar = unsigned char;
+
+#if defined(__SSE2__)
+// Bit j set: q[j] is one of the K bytes in v, for the 32 bytes from q.
+template <int K>
+inline std::uint32_t ProbeMask(const uchar* q, const __m128i* v) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16));
+    __m128i ea = _mm_cmpeq_epi8(a, v[0]), eb = _mm_cmpeq_epi8(b, v[0]);
+    for (int k = 1; k < K; ++k) {
+        ea = _mm_or_si128(ea, _mm_cmpeq_epi8(a, v[k]));
+        eb = _mm_or_si128(eb, _mm_cmpeq_epi8(b, v[k]));
+    }
+    return std::uint32_t(unsigned(_mm_movemask_epi8(ea))) | std::uint32_t(unsigned(_mm_movemask_epi8(eb))) << 16;
+}
+
+// The candidate starts s..s+31 at which both probes hold one of their bytes.
+template <int K>
+struct TProbe {
+    __m128i V1[K], V2[K];
+    std::size_t I1, I2;
+    TProbe(const std::array<std::uint8_t, 4>& v1, const std::array<std::uint8_t, 4>& v2, std::size_t i1,
+           std::size_t i2)
+        : I1(i1), I2(i2) {
+        for (int k = 0; k < K; ++k) {
+            V1[k] = _mm_set1_epi8(char(v1[std::size_t(k)]));
+            V2[k] = _mm_set1_epi8(char(v2[std::size_t(k)]));
+        }
+    }
+    std::uint32_t Mask(const uchar* s) const { return ProbeMask<K>(s + I1, V1) & ProbeMask<K>(s + I2, V2); }
+};
+
+template <int K, class TMatch>
+const uchar* ForwardSimd(const uchar* b, std::size_t len, std::size_t n, const TProbe<K>& pr, const TMatch& match,
+                         std::size_t& done) {
+    // Starts 0..len - n are possible; a block of 32 starts reads up to I2 + 31 past its start.
+    std::size_t i = 0;
+    while (i + pr.I2 + 32 <= len) {
+        for (std::uint32_t m = pr.Mask(b + i); m; m &= m - 1) {
+            const std::size_t s = i + std::size_t(std::countr_zero(m));
+            if (s + n <= len && match(b + s)) return b + s;
+        }
+        i += 32;
+    }
+    done = i;
+    return nullptr;
+}
+
+template <int K, class TMatch>
+const uchar* BackwardSimd(const uchar* b, std::size_t len, std::size_t n, const TProbe<K>& pr, const TMatch& match,
+                          std::size_t& rest) {
+    // Starts below `top` are still to be tried, from the highest down.
+    std::size_t top = len - n + 1;
+    while (top >= 32) {
+        const std::size_t q = top - 32;
+        for (std::uint32_t m = pr.Mask(b + q); m;) {
+            const int j = 31 - std::countl_zero(m);
+            if (match(b + q + std::size_t(j))) return b + q + std::size_t(j);
+            m &= ~(std::uint32_t(1) << j);
+        }
+        top = q;
+    }
+    rest = top;
+    return nullptr;
+}
+#endif
+
+}  // namespace
+
+TFinder::TFinder(std::string pattern, const TByteTable* fold) : pat_(std::move(pattern)), fold_(fold) {
+    const std::size_t n = pat_.size();
+    if (n == 0) return;
+    // The text bytes that can stand at each place of the pattern.
+    const auto variants = [&](std::size_t i, std::array<std::uint8_t, 4>& v) {
+        const uchar want = uchar(pat_[i]);
+        if (!fold_) {
+            v.fill(want);
+            return 1;
+        }
+        int count = 0;
+        for (int c = 0; c < 256; ++c)
+            if ((*fold_)[std::size_t(c)] == want) {
+                if (count < 4) v[std::size_t(count)] = std::uint8_t(c);
+                ++count;
+            }
+        return count;
+    };
+    std::array<std::uint8_t, 4> v{};
+    std::vector<int> counts(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        counts[i] = variants(i, v);
+        if (counts[i] == 0) never_ = true;
+    }
+    if (never_) return;
+    // The probes: the first and the last place with few enough variants.
+    std::size_t first = n, last = n;
+    for (std::size_t i = 0; i < n; ++i)
+        if (counts[i] <= 4) {
+            if (first == n) first = i;
+            last = i;
+        }
+    if (first == n) return;
+    i1_ = first;
+    i2_ = last;
+    const int c1 = variants(i1_, v1_);
+    const int c2 = variants(i2_, v2_);
+    const int k = std::max(c1, c2);
+    width_ = k == 1 ? 1 : k == 2 ? 2 : 4;
+    // Unused slots repeat a real variant, so comparing them changes nothing.
+    for (int j = c1; j < 4; ++j) v1_[std::size_t(j)] = v1_[0];
+    for (int j = c2; j < 4; ++j) v2_[std::size_t(j)] = v2_[0];
+    probed_ = true;
+}
+
+bool TFinder::Matches(const uchar* s) const {
+    const std::size_t n = pat_.size();
+    if (!fold_) return std::memcmp(s, pat_.data(), n) == 0;
+    const TByteTable& t = *fold_;
+    for (std::size_t k = 0; k < n; ++k)
+        if (t[s[k]] != uchar(pat_[k])) return false;
+    return true;
+}
+
+const char* TFinder::Find(const char* bc, const char* ec) const {
+    const std::size_t n = pat_.size();
+    if (n == 0 || never_ || !bc || ec - bc < std::ptrdiff_t(n)) return nullptr;
+    const uchar* b = reinterpret_cast<const uchar*>(bc);
+    const std::size_t len = std::size_t(ec - bc);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (probed_) {
+        const auto match = [this](const uchar* s) { return Matches(s); };
+        const uchar* hit = nullptr;
+        switch (width_) {
+        case 1: hit = ForwardSimd(b, len, n, TProbe<1>(v1_, v2_, i1_, i2_), match, i); break;
+        case 2: hit = ForwardSimd(b, len, n, TProbe<2>(v1_, v2_, i1_, i2_), match, i); break;
+        default: hit = ForwardSimd(b, len, n, TProbe<4>(v1_, v2_, i1_, i2_), match, i); break;
+        }
+        if (hit) return reinterpret_cast<const char*>(hit);
+    }
+#endif
+    for (; i + n <= len; ++i)
+        if (Matches(b + i)) return bc + i;
+    return nullptr;
+}
+
+const char* TFinder::FindLast(const char* bc, const char* ec) const {
+    const std::size_t n = pat_.size();
+    if (n == 0 || never_ || !bc || ec - bc < std::ptrdiff_t(n)) return nullptr;
+    const uchar* b = reinterpret_cast<const uchar*>(bc);
+    const std::size_t len = std::size_t(ec - bc);
+    std::size_t top = len - n + 1;  // starts below top are left to try
+#if defined(__SSE2__)
+    if (probed_) {
+        const auto match = [this](const uchar* s) { return Matches(s); };
+        const uchar* hit = nullptr;
+        switch (width_) {
+        case 1: hit = BackwardSimd(b, len, n, TProbe<1>(v1_, v2_, i1_, i2_), match, top); break;
+        case 2: hit = BackwardSimd(b, len, n, TProbe<2>(v1_, v2_, i1_, i2_), match, top); break;
+        default: hit = BackwardSimd(b, len, n, TProbe<4>(v1_, v2_, i1_, i2_), match, top); break;
+        }
+        if (hit) return reinterpret_cast<const char*>(hit);
+    }
+#endif
+    while (top > 0) {
+        --top;
+        if (Matches(b + top)) return bc + top;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Lines of a page's bytes
+
+namespace {
+
+// A line of a closed page's bytes: its text from start to end (the line end excluded).
+struct TLineSpan {
+    std::int32_t Index = 0;  // line of the page, from 1
+    const char* Start = nullptr;
+    const char* End = nullptr;
+};
+
+TTxtBuf Cursor(const TPgOne& page) {
+    TTxtBuf w;
+    w.Data = page.Data;
+    w.Len = page.Len;
+    w.EolMode = page.EolMode;
+    w.Reset();
+    return w;
+}
+
+// Where line i (from 1) of a closed page starts; the page's end past its last line.
+const char* LineStartOf(const TPgOne& page, std::int32_t i) {
+    TTxtBuf w = Cursor(page);
+    for (std::int32_t k = 1; k < i && !w.Eof(); ++k) w.NextLine();
+    return w.Eof() ? page.Data + page.Len : w.Data + (w.Pos - 1);
+}
+
+// The line of a closed page that holds the byte at p.
+TLineSpan LineHolding(const TPgOne& page, const char* p) {
+    TTxtBuf w = Cursor(page);
+    TLineSpan span;
+    while (!w.Eof()) {
+        const std::string_view line = w.NextLine();
+        ++span.Index;
+        span.Start = line.data();
+        span.End = line.data() + line.size();
+        const char* next = w.Eof() ? page.Data + page.Len : w.Data + (w.Pos - 1);
+        if (p < next) break;
+    }
+    return span;
+}
+
+// The page among k..kEnd (consecutive, their bytes adjoining) that holds the byte at p.
+std::int32_t PageHolding(const TPager& pager, std::int32_t k, std::int32_t kEnd, const char* p) {
+    while (k < kEnd) {
+        const std::int32_t mid = k + (kEnd - k + 1) / 2;
+        if (pager.Page(mid)->Data <= p)
+            k = mid;
+        else
+            kEnd = mid - 1;
+    }
+    return k;
+}
+
+// Whether page k + 1 is closed and its bytes follow page k's directly.
+bool Adjoins(const TPager& pager, std::int32_t k, std::int32_t next) {
+    const TPgOne* a = pager.Page(std::min(k, next));
+    const TPgOne* b = pager.Page(std::max(k, next));
+    return a && b && !b->Opened() && !a->Opened() && a->Data && b->Data && a->Data + a->Len == b->Data;
+}
+
+std::string LineText(TPager& pager, std::int32_t line) {
+    TPgOne* page = pager.Page(pager.PageByStrNum(line));
+    return page ? page->GetStr(line - page->FirstStr + 1) : std::string();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The engine
+
+TSeeker::TSeeker(TSeekerHost* owner) : Owner(owner) {}
+
+void TSeeker::SetFlags(const std::string& param) {
+    if (param == "U")
+        Up = true;
+    else if (param == "D")
+        Up = false;
+    else if (param == "/")
+        CaseSensitive = true;
+    else if (param == "=")
+        CaseSensitive = false;
+    else
+        return;
+    if (FlagsChanged) FlagsChanged();
+}
+
+bool TSeeker::Prepare(TFinder& finder) const {
+    if (Pattern.empty() || Pattern.find_first_of("\r\n") != std::string::npos) return false;
+    const TCoder& coder = Owner->SeekCoder();
+    std::string p = coder.StrToPage(Pattern);
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const uchar w = uchar(Pattern[i]);
+        // A character the page lacks comes out as a zero byte or a question mark.
+        if (w >= 0x80 && (p[i] == 0 || (p[i] == '?' && w != '?'))) {
+            Warn("Такой строки в тексте быть не может: в кодировке "_w + (coder.Name.empty() ? "WIN" : coder.Name) +
+                 " нет знака \""_w + std::string(1, char(w)) + "\" из строки поиска"_w);
+            return false;
+        }
+    }
+    if (!CaseSensitive) p = coder.UpCase(p);
+    finder = TFinder(std::move(p), CaseSensitive ? nullptr : &coder.UpCaseTable());
+    return true;
+}
+
+bool TSeeker::FindNext() {
+    TFinder f;
+    if (!Prepare(f)) return false;
+    TPager& pager = Owner->SeekPager();
+    if (pager.Count() == 0 || pager.TotalStr < 1) return false;
+    const std::int32_t line = std::clamp(Owner->CaretLine(), 1, pager.TotalStr);
+    const std::int32_t column = std::max(1, Owner->CaretColumn());
+    // On the caret line, right of the caret: a hit at the caret itself is not found again.
+    const std::string text = LineText(pager, line);
+    if (std::size_t(column) < text.size()) {
+        const char* from = text.data() + column;
+        if (const char* hit = f.Find(from, text.data() + text.size())) {
+            Owner->SeekCaretTo(line, column + std::int32_t(hit - from) + 1);
+            return true;
+        }
+    }
+    return Up ? SearchUp(f, line - 1) : SearchDown(f, line + 1);
+}
+
+bool TSeeker::SearchDown(const TFinder& f, std::int32_t from) {
+    TPager& pager = Owner->SeekPager();
+    if (from > pager.TotalStr) return false;
+    std::int32_t k = pager.PageByStrNum(from);
+    std::int32_t index = from - pager.Page(k)->FirstStr + 1;
+    for (; k <= pager.Count(); ++k, index = 1) {
+        TPgOne& page = *pager.Page(k);
+        if (page.Opened() || !page.Data) {
+            // A shown page: its lines, as they are now.
+            for (std::int32_t i = index; i <= page.NStr; ++i) {
+                const std::string t = page.GetStr(i);
+                if (const char* hit = f.Find(t.data(), t.data() + t.size())) {
+                    Owner->SeekCaretTo(page.FirstStr + i - 1, std::int32_t(hit - t.data()) + 1);
+                    return true;
+                }
+            }
+            continue;
+        }
+        // Closed pages read straight from the mapped bytes, as many adjoining ones at
+        // once as there are. The pattern holds no line end, so a hit never spans lines.
+        std::int32_t last = k;
+        while (last < pager.Count() && Adjoins(pager, last, last + 1)) ++last;
+        const TPgOne& end = *pager.Page(last);
+        if (const char* hit = f.Find(LineStartOf(page, index), end.Data + end.Len)) {
+            const TPgOne& at = *pager.Page(PageHolding(pager, k, last, hit));
+            const TLineSpan span = LineHolding(at, hit);
+            Owner->SeekCaretTo(at.FirstStr + span.Index - 1, std::int32_t(hit - span.Start) + 1);
+            return true;
+        }
+        k = last;
+    }
+    return false;
+}
+
+bool TSeeker::SearchUp(const TFinder& f, std::int32_t from) {
+    TPager& pager = Owner->SeekPager();
+    if (from < 1) return false;
+    std::int32_t k = pager.PageByStrNum(from);
+    std::int32_t index = from - pager.Page(k)->FirstStr + 1;
+    for (; k >= 1; index = --k >= 1 ? pager.Page(k)->NStr : 0) {
+        TPgOne& page = *pager.Page(k);
+        if (page.Opened() || !page.Data) {
+            for (std::int32_t i = index; i >= 1; --i) {
+                const std::string t = page.GetStr(i);
+                if (const char* hit = f.Find(t.data(), t.data() + t.size())) {
+                    Owner->SeekCaretTo(page.FirstStr + i - 1, std::int32_t(hit - t.data()) + 1);
+                    return true;
+                }
+            }
+            continue;
+        }
+        std::int32_t first = k;
+        while (first > 1 && Adjoins(pager, first, first - 1)) --first;
+        // The bytes up to the start of the line after line `index`.
+        const char* stop = LineStartOf(page, index + 1);
+        if (const char* hit = f.FindLast(pager.Page(first)->Data, stop)) {
+            // The nearest line with a hit; in it, the leftmost hit.
+            const TPgOne& at = *pager.Page(PageHolding(pager, first, k, hit));
+            const TLineSpan span = LineHolding(at, hit);
+            const char* leftmost = f.Find(span.Start, span.End);
+            Owner->SeekCaretTo(at.FirstStr + span.Index - 1, std::int32_t((leftmost ? leftmost : hit) - span.Start) + 1);
+            return true;
+        }
+        k = first;
+    }
+    return false;
+}
+
+TSeekedFile* TSeeker::SearchFile() {
+    TFinder f;
+    if (!Prepare(f)) return nullptr;
+    auto file = std::make_unique<TSeekedFile>();
+    file->Name = Owner->LinkOnCaretLine();
+    // A file of no bytes holds nothing; it cannot be mapped, and that is no fault.
+    if (FileExists(file->Name) && FileSize(file->Name) == 0) return nullptr;
+    TMapRec rec;
+    if (!OpenMap(file->Name, 'R', rec)) {
+        Warn(rec.ErrText);
+        return nullptr;
+    }
+    ScanBytes(rec.View, rec.Size, f, *file);
+    CloseMap(rec);
+    if (file->Hits.empty()) return nullptr;
+    TSeekedFile* kept = file.get();
+    AddResult(std::move(file));
+    return kept;
+}
+
+void TSeeker::ScanBytes(const char* data, std::int64_t size, const TFinder& f, TSeekedFile& into) const {
+    const char* const end = data + size;
+    // The line that holds the latest hit; lines are counted only as far as hits reach.
+    std::int64_t lineNo = 1;
+    const char* lineStart = data;
+    const char* lineEnd = FindCrOrLf(data, end);
+    const bool trace = (TrasFlags >> qbSeeker) & 1u;
+    for (const char* hit = f.Find(data, end); hit; hit = f.Find(hit + 1, end)) {
+        while (hit >= lineEnd) {
+            lineStart = PastLineEnd(lineEnd, end);
+            lineEnd = FindCrOrLf(lineStart, end);
+            ++lineNo;
+        }
+        const std::int64_t offset = hit - data + 1;
+        if (trace) Tras(qbSeeker, "Нашли в точке "_w + IntToDec(offset));
+        if (into.Hits.size() >= kMaxHits) {
+            ++into.More;
+            continue;
+        }
+        TSeekHit& h = into.Hits.emplace_back();
+        h.Line = lineNo;
+        h.Column = hit - lineStart + 1;
+        h.Offset = offset;
+        h.Text.assign(lineStart, std::min<std::size_t>(std::size_t(lineEnd - lineStart), kHitTextMax));
+    }
+}
+
+void TSeeker::AddResult(std::unique_ptr<TSeekedFile> file) {
+    if (!Results) Results = std::make_unique<std::vector<std::unique_ptr<TSeekedFile>>>();
+    Results->push_back(std::move(file));
+    std::size_t total = 0;
+    for (const auto& r : *Results) total += r->Hits.size();
+    while (Results->size() > 1 && total > kMaxHits) {
+        total -= Results->front()->Hits.size();
+        Results->erase(Results->begin());
+    }
+}
+
+}  // namespace yve

@@ -1,0 +1,122 @@
+// Search: the engine behind the search form. The form only queues commands; the editor's
+// interpreter hands them to the one TSeeker it owns, so every search is recorded in the
+// monitor log and in macros and replays from there.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "text/ChrTabs.h"
+
+namespace yve {
+
+class TCoder;
+class TPager;
+
+// A pattern made ready for searching bytes: compared exactly, or, with a folding table,
+// each text byte is first upper-cased through it (the pattern is then already
+// upper-cased). Two bytes of the pattern are tested for 32 places at a time; only where
+// both agree is the whole pattern compared.
+class TFinder {
+public:
+    TFinder() = default;
+    TFinder(std::string pattern, const TByteTable* fold);
+
+    std::size_t Size() const { return pat_.size(); }
+    // The first occurrence lying wholly inside [b, e), or nullptr.
+    const char* Find(const char* b, const char* e) const;
+    // The last occurrence lying wholly inside [b, e), or nullptr.
+    const char* FindLast(const char* b, const char* e) const;
+
+private:
+    bool Matches(const unsigned char* s) const;
+    std::string pat_;
+    const TByteTable* fold_ = nullptr;
+    bool never_ = false;  // some pattern byte is the upper case of no byte at all
+    bool probed_ = false;
+    std::size_t i1_ = 0, i2_ = 0;           // the two tested pattern positions
+    std::array<std::uint8_t, 4> v1_{}, v2_{};  // the text bytes each may hold
+    int width_ = 0;                         // variants compared per probe: 1, 2 or 4
+};
+
+// One occurrence found by a file search.
+struct TSeekHit {
+    std::int64_t Line = 0;    // from 1, by the editor's line rules
+    std::int64_t Column = 0;  // from 1
+    std::int64_t Offset = 0;  // of the first matched byte in the file, from 1
+    std::string Text;         // the line holding the hit, without its line end, cut at kHitTextMax
+};
+
+// A file in which a file search found the pattern.
+class TSeekedFile {
+public:
+    std::string Name;
+    std::vector<TSeekHit> Hits;
+    std::int64_t More = 0;  // occurrences past the kept ones, counted only
+};
+
+// What the engine needs of the editor. The editor lends one for its whole life.
+class TSeekerHost {
+public:
+    virtual ~TSeekerHost() = default;
+    // The pages of the shown text (none when nothing is shown) and its code page.
+    virtual TPager& SeekPager() = 0;
+    virtual const TCoder& SeekCoder() = 0;
+    virtual std::int32_t CaretLine() const = 0;
+    virtual std::int32_t CaretColumn() const = 0;
+    // Puts the caret on a line and column of the shown text, in one move.
+    virtual void SeekCaretTo(std::int32_t line, std::int32_t column) = 0;
+    // The full name of the file named on the caret line, read as Enter reads it.
+    virtual std::string LinkOnCaretLine() = 0;
+};
+
+class TSeeker {
+public:
+    // Hits kept by one file search; the rest are counted only. The hits of earlier
+    // searches are let go, oldest first, so that all of Results keeps no more either.
+    static constexpr std::size_t kMaxHits = 100000;
+    // Characters of a hit's line kept with the hit.
+    static constexpr std::size_t kHitTextMax = 256;
+
+    explicit TSeeker(TSeekerHost* owner);
+
+    TSeekerHost* Owner;  // not owned
+    std::string Pattern;  // as typed, Windows-1251
+    bool Up = false;
+    bool CaseSensitive = true;
+    // Files in which file searches found the pattern, in the order searched; made on
+    // first use.
+    std::unique_ptr<std::vector<std::unique_ptr<TSeekedFile>>> Results;
+    // Called after the flags changed, so that an open form can show them.
+    std::function<void()> FlagsChanged;
+
+    // Command S: the pattern is the parameter text.
+    void TakePattern(const std::string& param) { Pattern = param; }
+    // Command 207: "U" up, "D" down, "/" case matters, "=" case does not; any other text
+    // changes nothing.
+    void SetFlags(const std::string& param);
+    // Command s: the next occurrence in the shown text, in the search direction; the
+    // caret goes to it. Silent, and the caret stays, when there is none. True when found.
+    bool FindNext();
+    // Command 239: every occurrence in the file named on the caret line. The file, when
+    // it holds any, is added to Results and returned; nullptr otherwise.
+    TSeekedFile* SearchFile();
+    // Scans bytes as a file search does, into a record of hits.
+    void ScanBytes(const char* data, std::int64_t size, const TFinder& finder, TSeekedFile& into) const;
+    // The pattern in the shown text's page, upper-cased there when case does not matter.
+    // False, with nothing done, for an empty pattern, for one holding a line end (no line
+    // can hold it), and, after telling the user, for one holding a character the page
+    // lacks.
+    bool Prepare(TFinder& finder) const;
+
+private:
+    bool SearchDown(const TFinder& f, std::int32_t from);
+    bool SearchUp(const TFinder& f, std::int32_t from);
+    void AddResult(std::unique_ptr<TSeekedFile> file);
+};
+
+}  // namespace yve

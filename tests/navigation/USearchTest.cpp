@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sys/stat.h>
+#include <string>
+#include <vector>
+
+#include "app/UMain.h"
+#include "diagnostics/Commands.h"
+#include "diagnostics/ULog.h"
+#include "editor/UCaret.h"
+#include "editor/UEd.h"
+#include "navigation/USearch.h"
+#include "platform/AnsiText.h"
+#include "support/EditorHarness.h"
+#include "text/ChrTabs.h"
+#include "text/UPager.h"
+
+using namespace yve;
+using namespace yve::test;
+
+namespace {
+
+// The first and last start of an occurrence inside [b, e), found naively.
+std::ptrdiff_t NaiveFirst(const std::string& t, std::size_t b, std::size_t e, const std::string& p,
+                          const TByteTable* fold) {
+    for (std::size_t s = b; s + p.size() <= e; ++s) {
+        bool ok = true;
+        for (std::size_t k = 0; k < p.size() && ok; ++k) {
+            const unsigned char c = (unsigned char)t[s + k];
+            ok = (fold ? (*fold)[c] : c) == (unsigned char)p[k];
+        }
+        if (ok) return std::ptrdiff_t(s);
+    }
+    return -1;
+}
+
+std::ptrdiff_t NaiveLast(const std::string& t, std::size_t b, std::size_t e, const std::string& p,
+                         const TByteTable* fold) {
+    std::ptrdiff_t last = -1;
+    for (std::size_t s = b; s + p.size() <= e; ++s) {
+        const std::ptrdiff_t f = NaiveFirst(t, s, s + p.size(), p, fold);
+        if (f >= 0) last = f;
+    }
+    return last;
+}
+
+}  // namespace
+
+// The block search must agree with a byte-by-byte comparison at every alignment and
+// range end, with and without folding, for patterns whose bytes have 1 to many variants.
+TEST(Finder, AgreesWithANaiveSearchOnRandomTexts) {
+    std::mt19937 rng(7);
+    // Letters of both cases in the DOS page, and signs that fold onto '?'.
+    const std::string alphabet = "aAbB?"_w + WinToDosStr("яЯж"_w) + std::string("\xA3\xB2", 2);
+    const TByteTable* tables[] = {nullptr, &DosUpTable(), &WinUpTable()};
+    for (int round = 0; round < 400; ++round) {
+        std::string text(std::size_t(rng() % 300), ' ');
+        for (char& c : text) c = alphabet[rng() % alphabet.size()];
+        const TByteTable* fold = tables[round % 3];
+        std::string pat(std::size_t(1 + rng() % 5), ' ');
+        for (char& c : pat) c = alphabet[rng() % alphabet.size()];
+        if (fold) pat = ConvertStr(pat, *fold);
+        const TFinder f(pat, fold);
+        const std::size_t b = text.empty() ? 0 : rng() % (text.size() + 1);
+        const std::size_t e = b + (text.size() == b ? 0 : rng() % (text.size() - b + 1));
+        const char* found = f.Find(text.data() + b, text.data() + e);
+        const char* last = f.FindLast(text.data() + b, text.data() + e);
+        EXPECT_EQ(found ? found - text.data() : -1, NaiveFirst(text, b, e, pat, fold)) << round;
+        EXPECT_EQ(last ? last - text.data() : -1, NaiveLast(text, b, e, pat, fold)) << round;
+    }
+}
+
+namespace {
+
+class TSearchTest : public TEditorTest {
+protected:
+    void Show(const std::string& name, const std::string& bytes) {
+        if (!started_) Start();
+        WriteFileBytes(Dir.File(name), bytes);
+        Ed->OpenFile(Dir.File(name), 1);
+        Recorder().Clear();
+    }
+    TCaret& C() { return *Ed->Caret; }
+    void Place(int line, int column) {
+        C().GoLine(line);
+        C().GoColumn(column);
+        ASSERT_EQ(C().Line, line);
+        ASSERT_EQ(C().Column, column);
+    }
+    // The caret positions of repeated find next, from where it stands.
+    std::vector<std::pair<int, int>> Walk(int steps) {
+        std::vector<std::pair<int, int>> at;
+        for (int i = 0; i < steps; ++i) {
+            Command(TCmd::SearchNext);
+            at.emplace_back(C().Line, C().Column);
+        }
+        return at;
+    }
+    void Search(const std::string& pattern, const std::string& flags = "") {
+        Command(TCmd::SearchPattern, pattern);
+        for (char f : flags) Command(TCmd::SearchFlags, std::string(1, f));
+    }
+    using TPath = std::vector<std::pair<int, int>>;
+};
+
+// Line i of a long text: "line i" with the word "needle" on every 50th line at column 8,
+// twice on every 100th; enough lines for many pages, most of them never shown.
+std::string LongText(int lines) {
+    std::string t;
+    for (int i = 1; i <= lines; ++i) {
+        t += "line " + std::to_string(i % 10) + " ";
+        if (i % 50 == 0) t += "needle";
+        if (i % 100 == 0) t += " and needle";
+        t += "\r\n";
+    }
+    return t;
+}
+
+}  // namespace
+
+TEST_F(TSearchTest, FindNextWalksDownAndUpThroughTheText) {
+    Show("a.txt", "one cat, two cat\r\nno\r\ncat cat\r\ndog\r\n");
+    Search("cat");
+    Place(1, 1);
+    EXPECT_EQ(Walk(4), (TPath{{1, 5}, {1, 14}, {3, 1}, {3, 5}}));
+    // None further down: the caret stays, and nothing is said.
+    EXPECT_EQ(Walk(1), (TPath{{3, 5}}));
+    EXPECT_TRUE(Recorder().Texts().empty());
+
+    // Upwards each earlier line gives its leftmost occurrence; on the caret line itself
+    // the search still looks right of the caret first.
+    Search("cat", "U");
+    Place(4, 2);
+    EXPECT_EQ(Walk(5), (TPath{{3, 1}, {3, 5}, {1, 5}, {1, 14}, {1, 14}}));
+}
+
+TEST_F(TSearchTest, FindNextFromTheLastLineDownOrTheFirstLineUpStaysPut) {
+    Show("a.txt", "cat\r\nxx cat cat");
+    Search("cat");
+    Place(2, 8);
+    EXPECT_EQ(Walk(1), (TPath{{2, 8}}));
+    Search("cat", "U");
+    Place(1, 1);
+    EXPECT_EQ(Walk(1), (TPath{{1, 1}}));
+}
+
+TEST_F(TSearchTest, FindNextCrossesPagesThatWereNeverShown) {
+    Show("long.txt", LongText(5000));
+    ASSERT_GT(Ed->Pager->Count(), 50);
+    Search("needle");
+    Place(1, 1);
+    EXPECT_EQ(Walk(4), (TPath{{50, 8}, {100, 8}, {100, 19}, {150, 8}}));
+    Command(TCmd::TextEnd);  // the last line; the pages near it are shown
+    Place(4999, 1);
+    EXPECT_EQ(Walk(1), (TPath{{5000, 8}}));
+    Search("needle", "U");
+    EXPECT_EQ(Walk(3), (TPath{{5000, 19}, {4950, 8}, {4900, 8}}));
+    Place(2010, 3);
+    EXPECT_EQ(Walk(3), (TPath{{2000, 8}, {2000, 19}, {1950, 8}}));
+    // Not in the text at all: the caret stays where it was.
+    Search("needles");
+    EXPECT_EQ(Walk(1), (TPath{{1950, 8}}));
+}
+
+TEST_F(TSearchTest, CaseOffFindsUpperCaseTextInEveryCodePage) {
+    const std::string story = Utf8ToWin(ReadFileBytes(YVE_TEST_DATA_DIR "/russian/story.txt"));
+    const std::string text = story + "\r\nГОРОД ЁЛКИ Abc\r\n"_w;
+    struct TCase {
+        const char* Page;
+        std::string Bytes;
+    };
+    for (const TCase& c : {TCase{"WIN", text}, TCase{"DOS", WinToDosStr(text)},
+                           TCase{"KOI", ConvertStr(text, WinToKoiTable())}}) {
+        Show(std::string(c.Page) + ".txt", c.Bytes);
+        ASSERT_EQ(Ed->Coder().Name, c.Page);
+        const int last = Ed->Pager->TotalStr;
+        Place(last - 1, 1);
+        Search("ёлки"_w, "/");
+        EXPECT_EQ(Walk(1), (TPath{{last - 1, 1}})) << c.Page;  // case matters: not found
+        Search("ёлки"_w, "=");
+        EXPECT_EQ(Walk(1), (TPath{{last, 7}})) << c.Page;
+        Search("aBC", "=");
+        EXPECT_EQ(Walk(1), (TPath{{last, 12}})) << c.Page;
+    }
+}
+
+TEST_F(TSearchTest, APatternThatCannotMatchIsNotSearched) {
+    Show("koi.txt", ConvertStr(Utf8ToWin(ReadFileBytes(YVE_TEST_DATA_DIR "/russian/story.txt")), WinToKoiTable()));
+    ASSERT_EQ(Ed->Coder().Name, "KOI");
+    Place(1, 1);
+    Search("№ 5"_w);
+    EXPECT_EQ(Walk(1), (TPath{{1, 1}}));
+    ASSERT_EQ(Recorder().Texts().size(), 1u);
+    EXPECT_NE(Recorder().Texts()[0].find("KOI"), std::string::npos);
+
+    // Empty, or holding a line end: nothing happens, silently.
+    Recorder().Clear();
+    Ed->Seeker->Pattern.clear();
+    Command(TCmd::SearchNext);
+    Search("\r\n");
+    Command(TCmd::SearchNext);
+    EXPECT_EQ(C().Line, 1);
+    EXPECT_TRUE(Recorder().Texts().empty());
+}
+
+TEST_F(TSearchTest, FlagsFollowTheirParameters) {
+    Start();
+    TSeeker& s = *Ed->Seeker;
+    EXPECT_FALSE(s.Up);
+    EXPECT_TRUE(s.CaseSensitive);
+    const struct {
+        const char* Param;
+        bool Up, Case;
+    } steps[] = {{"U", true, true}, {"=", true, false}, {"x", true, false}, {"D", false, false}, {"/", false, true}};
+    for (const auto& st : steps) {
+        Command(TCmd::SearchFlags, st.Param);
+        EXPECT_EQ(s.Up, st.Up) << st.Param;
+        EXPECT_EQ(s.CaseSensitive, st.Case) << st.Param;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The file search
+
+TEST_F(TSearchTest, FileSearchFindsEveryHitWithItsLineAndColumn) {
+    // Every kind of line end, overlapping hits, and the last line without a line end.
+    WriteFileBytes(Dir.File("data.txt"), "aaa\r\nxaa\nLF\rCR\r\n\nb aa\n\raa");
+    Show("list.txt", "see data.txt here\r\n");
+    Place(1, 6);
+    Search("aa");
+    Command(TCmd::SearchFile);
+    ASSERT_TRUE(Ed->Seeker->Results);
+    ASSERT_EQ(Ed->Seeker->Results->size(), 1u);
+    const TSeekedFile& f = *Ed->Seeker->Results->back();
+    EXPECT_EQ(f.Name, Dir.File("data.txt"));
+    std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::string>> hits;
+    for (const TSeekHit& h : f.Hits) hits.emplace_back(h.Line, h.Column, h.Offset, h.Text);
+    using H = decltype(hits)::value_type;
+    EXPECT_EQ(hits, (std::vector<H>{{1, 1, 1, "aaa"},
+                                    {1, 2, 2, "aaa"},
+                                    {2, 2, 7, "xaa"},
+                                    {5, 3, 20, "b aa"},
+                                    {6, 1, 24, "aa"}}));
+
+    // A pattern that is the whole last line, case off.
+    Search("AA", "=");
+    Command(TCmd::SearchFile);
+    EXPECT_EQ(Ed->Seeker->Results->back()->Hits.back().Offset, 24);
+    EXPECT_TRUE(Recorder().Texts().empty());
+}
+
+TEST_F(TSearchTest, FileSearchTracesEachHitAtItsLevel) {
+    struct TTraces final : TTraceTarget {
+        std::vector<std::string> Lines;
+        bool InfActive() const override { return true; }
+        void SetFieldText(const std::string&, const std::string& text) override { Lines.push_back(text); }
+    } traces;
+    WriteFileBytes(Dir.File("d.txt"), "xyxy");
+    Show("list.txt", "d.txt\r\n");
+    TTraceTarget* saved = TraceTarget();
+    SetTraceTarget(&traces);
+    TrasFlags = 1u << qbSeeker;
+    Search("xy");
+    Command(TCmd::SearchFile);
+    TrasFlags = 0;
+    SetTraceTarget(saved);
+    EXPECT_EQ(traces.Lines, (std::vector<std::string>{ToDisplay("Нашли в точке 1"_w), ToDisplay("Нашли в точке 3"_w)}));
+}
+
+TEST_F(TSearchTest, FileSearchReportsWhatCannotBeSearched) {
+    ASSERT_EQ(::mkdir(Dir.File("sub").c_str(), 0755), 0);
+    WriteFileBytes(Dir.File("empty.txt"), "");
+    Show("list.txt", "sub\r\nempty.txt\r\nmissing.txt\r\n");
+    Search("x");
+    Place(1, 1);
+    Command(TCmd::SearchFile);
+    Place(2, 1);
+    Command(TCmd::SearchFile);
+    Place(3, 1);
+    Command(TCmd::SearchFile);
+    EXPECT_EQ(Recorder().Texts(), (std::vector<std::string>{"W:Ошибка open file "_w + Dir.File("sub"),
+                                                            "W:Ошибка open file "_w + Dir.File("missing.txt")}));
+    EXPECT_FALSE(Ed->Seeker->Results);
+}
+
+TEST(SeekerScan, KeepsABoundedNumberOfHitsAndCountsTheRest) {
+    TSeeker s(nullptr);
+    const std::string text(TSeeker::kMaxHits + 10, 'a');
+    TSeekedFile f;
+    s.ScanBytes(text.data(), std::int64_t(text.size()), TFinder("a", nullptr), f);
+    EXPECT_EQ(f.Hits.size(), TSeeker::kMaxHits);
+    EXPECT_EQ(f.More, 10);
+    EXPECT_EQ(f.Hits.back().Text.size(), TSeeker::kHitTextMax);
+}
