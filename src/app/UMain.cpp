@@ -784,6 +784,15 @@ void StartUp() {
         return Ed && Ed->Caret && Ed->Caret->PointToPos(TPoint{x, y}, line, column);
     };
     Ed->Construct();
+    if (FSearch && Ed->Seeker) {
+        FSearch->Seeker = Ed->Seeker.get();
+        FSearch->ParamSink = EdForm->ParamSink;
+        FSearch->CommandSink = EdForm->CommandSink;
+        FSearch->RunQueueSink = EdForm->RunQueueSink;
+        Ed->Seeker->FlagsChanged = [] {
+            if (FSearch) FSearch->TakeFlags();
+        };
+    }
     EdForm->Keyb = std::make_unique<TYVKeyb>(KeyboardTask);
     TTaskHandlers tasks;
     tasks.Hover = [] { EdForm->Hover(); };
