@@ -104,6 +104,11 @@ public:
     // written (the old one then stays). With quiet, only the first failure of the run is
     // told to the user.
     bool Save(bool quiet = false);
+    // Called often from the housekeeping task: when the registry or the position in the
+    // current file changed and the last save is a few seconds old, saves both tables
+    // quietly as if the current file were left now (the registry itself stays as it is),
+    // so a killed program loses at most those seconds. True when it saved.
+    bool SaveWhenChanged();
     // Cuts every parent link that leads back into its own way up (a visit naming itself
     // or a loop of visits), so Esc always ends; returns how many links were cut. A cut
     // visit keeps no parent at all, as a visit entered from nowhere.
@@ -111,6 +116,9 @@ public:
 
 private:
     bool saveFailTold_ = false;
+    std::uint64_t savedStamp_ = 0;   // ChangeStamp() when the tables were last read or written
+    std::uint32_t savedAtMs_ = 0;    // MilliCounter() then
+    std::uint64_t ChangeStamp() const;
     std::vector<std::unique_ptr<TVFSFileRec>> files_;
     std::vector<std::unique_ptr<TVFSStackRec>> stacks_;
     TFileMap readMap_;

@@ -13,6 +13,7 @@
 #include "navigation/UFiler.h"
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
+#include "platform/Time.h"
 #include "util/StrUtil.h"
 #include "util/yvDate.h"
 
@@ -454,6 +455,8 @@ void TFiler::Load() {
     for (TTableDamage* d : {&history, &stack})
         if (d->Damaged()) KeepAside(*d);
     TellDamage(history, stack);
+    savedStamp_ = ChangeStamp();
+    savedAtMs_ = MilliCounter();
     Tras(1, "Filer загружен "_w + Dec(FileCount()) + " файлов "_w + Dec(StackCount()) + " закладок"_w);
 }
 
@@ -483,13 +486,79 @@ int TFiler::BreakParentLoops() {
     return cut;
 }
 
+std::uint64_t TFiler::ChangeStamp() const {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    mix(static_cast<std::uint64_t>(FileCount()));
+    mix(static_cast<std::uint64_t>(StackCount()));
+    mix(static_cast<std::uint64_t>(ICFile));
+    mix(static_cast<std::uint64_t>(ICStack));
+    if (const TVFSFileRec* f = CurFile()) {
+        mix(f->Count);
+        mix(f->TimeEnter);
+        mix(f->TimeEsc);
+    }
+    if (const TVFSStackRec* s = CurStack()) {
+        mix(s->CountEnter);
+        mix(s->CountReturn);
+        mix(s->TimeEnter);
+        mix(s->TimeEsc);
+    }
+    if (Owner && CurStack()) {
+        const TLastPos p = Owner->CurrentPos();
+        for (const std::int32_t v : {p.IStr, p.JPos, p.KPg, std::int32_t(p.Mode), p.furnax.X, p.furnax.Y})
+            mix(static_cast<std::uint32_t>(v));
+    }
+    return h;
+}
+
+bool TFiler::SaveWhenChanged() {
+    constexpr std::uint32_t kEveryMs = 3000;
+    // The data-file channel is busy while a table is read or written (a box shown then
+    // lets the timer run): try again later.
+    if (Saver.OutFile.Mode() == TTextMode::Input || Saver.OutFile.Mode() == TTextMode::Output) return false;
+    const std::uint32_t now = MilliCounter();
+    if (now - savedAtMs_ < kEveryMs) return false;
+    const std::uint64_t stamp = ChangeStamp();
+    if (stamp == savedStamp_) return false;
+
+    // Write the current stay as if it ended now, then put the records back.
+    TVFSFileRec* f = CurFile();
+    TVFSStackRec* s = CurStack();
+    if (s && s->IFile != ICFile) s = nullptr;
+    const TVFSFileRec fileKept = f ? *f : TVFSFileRec{};
+    const TVFSStackRec stackKept = s ? *s : TVFSStackRec{};
+    const TRegTime nowT = TenthsSince(kRegistryBaseYear);
+    if (f) {
+        f->TimeEsc = nowT;
+        if (nowT > f->TimeEnter) f->TimeOnAir += nowT - f->TimeEnter;
+        if (s) f->IStack = ICStack;
+    }
+    if (s) {
+        s->TimeEsc = nowT;
+        if (nowT > s->TimeEnter) s->TimeOnAir += nowT - s->TimeEnter;
+        if (Owner) s->LastPos = Owner->CurrentPos();
+    }
+    Save(true);
+    if (f) *f = fileKept;
+    if (s) *s = stackKept;
+    // A failed save is told once and not retried until something changes again.
+    savedStamp_ = stamp;
+    savedAtMs_ = now;
+    return true;
+}
+
 bool TFiler::Save(bool quiet) {
     bool hOpenFailed = false, sOpenFailed = false;
     const bool historyOk =
         WriteTable("HistoryS", "СПИСОК ФАЙЛОВ, ОТКРЫТЫХ YVERH РЕДАКТОРОМ"_w, kHistoryCols, files_, quiet, hOpenFailed);
     const bool stackOk = WriteTable("StackS", "СТЕК ВХОДОВ (СЕССИЙ), ОТКРЫТЫХ YVERH РЕДАКТОРОМ"_w, kStackCols,
                                     stacks_, quiet, sOpenFailed);
-    if (historyOk && stackOk) return true;
+    if (historyOk && stackOk) {
+        savedStamp_ = ChangeStamp();
+        savedAtMs_ = MilliCounter();
+        return true;
+    }
     // Unless quiet, a failed close was already told by the data-file channel.
     const bool tell = quiet ? !saveFailTold_ : hOpenFailed || sOpenFailed;
     if (tell) {

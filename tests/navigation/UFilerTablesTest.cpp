@@ -438,3 +438,45 @@ TEST_F(FilerTables, ADataDirectoryThatCannotBeWrittenIsToldOnceWhenQuiet) {
     EXPECT_FALSE(filer.Save());  // at close the user is told again
     EXPECT_EQ(Recorder().Boxes.size(), 2u);
 }
+
+namespace {
+
+class TPosHost final : public TFilerHost {
+public:
+    TLastPos CurrentPos() const override { return Pos; }
+    TPoint ClipSize() const override { return {800, 600}; }
+    void SetCaption(const std::string&) override {}
+    TLastPos Pos;
+};
+
+}  // namespace
+
+TEST_F(FilerTables, AChangedRegistryIsSavedEveryFewSecondsAsIfTheFileWereLeftNow) {
+    TPosHost host;
+    host.Pos = {40, 3, 2, 0, {0, 0}, {800, 600}};
+    TFiler filer(&host);
+    BuildRegistry(filer);
+    filer.ICFile = 1;
+    filer.ICStack = 2;
+    ASSERT_TRUE(filer.Save());
+    EXPECT_FALSE(filer.SaveWhenChanged());  // nothing changed
+
+    host.Pos.IStr = 77;  // the caret moved
+    Time.Advance(1000);
+    EXPECT_FALSE(filer.SaveWhenChanged());  // too soon
+    Time.Advance(2000);
+    EXPECT_TRUE(filer.SaveWhenChanged());
+    EXPECT_FALSE(filer.SaveWhenChanged());
+    // The registry in memory is as it was.
+    EXPECT_EQ(filer.StackByIndex(2)->LastPos.IStr, 40);
+    EXPECT_EQ(filer.StackByIndex(2)->TimeEsc, At(2026, 12, 11, 9, 20, 30, 0));
+
+    // A start after a kill resumes that visit where the caret was.
+    TFiler next;
+    next.Load();
+    next.SelectLatest();
+    EXPECT_EQ(next.ICStack, 2);
+    EXPECT_EQ(next.LastPos().IStr, 77);
+    EXPECT_EQ(next.StackByIndex(2)->TimeEsc, At(2026, 12, 12, 10, 0, 3, 0));
+    EXPECT_TRUE(Recorder().Boxes.empty());
+}
