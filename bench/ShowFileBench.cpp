@@ -36,6 +36,9 @@
 #include "app/UMain.h"
 #include "editor/UCaret.h"
 #include "editor/UEd.h"
+#include "navigation/USearch.h"
+#include "platform/AnsiText.h"
+#include "text/ChrTabs.h"
 #include "platform/Messages.h"
 #include "text/UPager.h"
 
@@ -143,37 +146,45 @@ double CpuSeconds(const rusage& u) {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// The times of `wc -l file`, output thrown away.
-TTimes WcTimes(const std::string& file) {
+// The times of a command, output thrown away; exit codes above `okUpTo` abort.
+TTimes CommandTimes(std::vector<std::string> args, int okUpTo = 0) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::string wc = "wc", l = "-l", f = file;
-    char* argv[] = {wc.data(), l.data(), f.data(), nullptr};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "wc", &actions, nullptr, argv, environ) != 0) std::abort();
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
     int status = 0;
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
     const auto t1 = std::chrono::steady_clock::now();
     posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > okUpTo) std::abort();
     return {std::chrono::duration<double>(t1 - t0).count(), CpuSeconds(usage)};
 }
 
+TTimes WcTimes(const std::string& file) { return CommandTimes({"wc", "-l", file}); }
+
 // Medians of five runs after one to warm up.
-TTimes MedianWcTimes(const std::string& file) {
+template <class TRun>
+TTimes MedianTimes(const TRun& run) {
     std::vector<double> wall, cpu;
-    WcTimes(file);
+    run();
     for (int i = 0; i < 5; ++i) {
-        const TTimes t = WcTimes(file);
+        const TTimes t = run();
         wall.push_back(t.Wall);
         cpu.push_back(t.Cpu);
     }
     std::sort(wall.begin(), wall.end());
     std::sort(cpu.begin(), cpu.end());
     return {wall[2], cpu[2]};
+}
+
+TTimes MedianWcTimes(const std::string& file) {
+    return MedianTimes([&] { return WcTimes(file); });
 }
 
 double ThreadCpuSeconds() {
@@ -302,5 +313,82 @@ void BM_PageDown(benchmark::State& state) {
     state.counters["boxes"] = double(editor.Sink.Boxes);
 }
 BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Find next of a pattern that is not in the shown 1 GiB text, from its first line: the
+// whole text is searched and the caret stays. Range 0: case matters; 1: it does not.
+// Beside it, in the same run, `LC_ALL=C grep -c -F` of the same bytes on the same file.
+// The pattern's first and last letters are common in the text, so the quick test of two
+// bytes lets many places through to the full comparison; "ё" never occurs.
+void BM_FindNextAbsent(benchmark::State& state) {
+    const bool caseMatters = state.range(0) == 0;
+    const std::string file = RussianText();
+    TEditor editor;
+    yve::Ed->OpenFile(file, 1);
+    yve::Ed->Caret->SetPos(1, 1);
+    const std::string pattern = yve::Utf8ToWin("пора ёлка");
+    yve::Ed->Mon->PutParam(pattern);
+    yve::Ed->Mon->PutCommand(yve::TCmd::SearchPattern);
+    yve::Ed->Mon->PutParam(caseMatters ? "/" : "=");
+    yve::Ed->Mon->PutCommand(yve::TCmd::SearchFlags);
+    yve::Ed->RunQueue();
+    const int boxes = editor.Sink.Boxes;
+    double wall = 0, cpu = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = ThreadCpuSeconds();
+        RunCommand(yve::TCmd::SearchNext);
+        cpu += ThreadCpuSeconds() - c0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    if (yve::Ed->Caret->Line != 1) std::abort();
+    ::setenv("LC_ALL", "C", 1);
+    const TTimes grep =
+        MedianTimes([&] { return CommandTimes({"grep", "-c", "-F", yve::WinToDosStr(pattern), file}, 1); });
+    state.SetBytesProcessed(state.iterations() * TextSize());
+    state.counters["grep_ms"] = grep.Wall * 1000;
+    state.counters["grep_cpu_ms"] = grep.Cpu * 1000;
+    state.counters["x_grep"] = wall / double(state.iterations()) / grep.Wall;
+    state.counters["x_grep_cpu"] = cpu / double(state.iterations()) / grep.Cpu;
+    state.counters["boxes"] = double(editor.Sink.Boxes - boxes);
+}
+BENCHMARK(BM_FindNextAbsent)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The file search over a file of a million hits (one on every line, 30 MB): time, the
+// hits kept and counted, and the memory the process grew to (run it alone for the peak:
+// the resident size of a process only ever grows).
+void BM_SearchFileMillionHits(benchmark::State& state) {
+    static TTextDir textDir;
+    const std::string& dir = textDir.Path;
+    const std::string hits = dir + "/hits.txt";
+    {
+        std::ofstream out(hits, std::ios::binary | std::ios::trunc);
+        for (int i = 1; i <= 1000000; ++i) out << "line " << i << " needle at the end\r\n";
+    }
+    const std::string list = dir + "/list.txt";
+    { std::ofstream(list, std::ios::binary | std::ios::trunc) << "hits.txt\r\n"; }
+    TEditor editor;
+    yve::Ed->OpenFile(list, 1);
+    yve::Ed->Caret->SetPos(1, 1);
+    yve::Ed->Mon->PutParam("needle");
+    yve::Ed->Mon->PutCommand(yve::TCmd::SearchPattern);
+    yve::Ed->RunQueue();
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    const std::int64_t anonBefore = RssAnonKb();
+    for (auto _ : state) RunCommand(yve::TCmd::SearchFile);
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    const auto& results = *yve::Ed->Seeker->Results;
+    state.counters["kept"] = double(results.back()->Hits.size());
+    state.counters["more"] = double(results.back()->More);
+    state.counters["peak_MiB"] = double(after.ru_maxrss) / 1024;
+    state.counters["peak_growth_MiB"] = double(after.ru_maxrss - before.ru_maxrss) / 1024;
+    state.counters["anon_growth_MiB"] = double(RssAnonKb() - anonBefore) / 1024;
+}
+BENCHMARK(BM_SearchFileMillionHits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
