@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backup/UBackUp.h"
 #include "config/UPref.h"
 #include "config/USaver.h"
 #include "diagnostics/Commands.h"
@@ -86,6 +87,7 @@ void TEd::Construct() {
 
     Filer = std::make_unique<TFiler>(this);
     Caret = std::make_unique<TCaret>(this);
+    BackUper = std::make_unique<TBackUper>();
     Seeker = std::make_unique<TSeeker>(this);
 
     const std::string start = Filer->CurFileName();
@@ -130,8 +132,10 @@ void TEd::DoCom(std::uint8_t b) {
     for (++RepeatCount; RepeatCount > 0; --RepeatCount) {
         switch (Mon->ReadMode) {
         case kModeChar:
-            // YVE-LATER: typing overwrites the character under the caret once editing is allowed.
+            // Typing overwrites in place, running left to right over the line.
             if (!IsProtected()) {
+                Overwrite(char(b));
+                Caret->Right();
             }
             break;
         case kModeParam: Param += char(b); break;
@@ -153,12 +157,9 @@ void TEd::Execute(TCmd c) {
         else
             AllowEditing();
         break;
-    case TCmd::BackSpace:
-    case TCmd::Delete:
-    case TCmd::Insert:
-        // YVE-LATER: the editing commands; until then they only say when the text is protected.
-        IsProtected();
-        break;
+    case TCmd::BackSpace: Backspace(); break;
+    case TCmd::Delete: DeleteChar(); break;
+    case TCmd::Insert: InsertBlank(); break;
     case TCmd::LogMon:
         if (Param == "LogMon") Mon->SaveMonLog();
         break;
@@ -223,9 +224,11 @@ void TEd::AllowEditing() {
     }
     Mode |= std::uint8_t(1u << mbEdit);
     ShowMode();
+    if (BackUper) BackUper->Load(this);
 }
 
 void TEd::Protect() {
+    if (BackUper) BackUper->Save();
     Mode &= std::uint8_t(~(1u << mbEdit));
     ShowMode();
 }

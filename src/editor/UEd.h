@@ -27,6 +27,7 @@ class TPager;
 class TFramer;
 class TCaret;
 class TMarker;
+class TBackUper;
 
 inline constexpr std::uint32_t ReadyMark = 0xAA55;
 
@@ -52,6 +53,7 @@ public:
     std::unique_ptr<TCaret> Caret;
     std::unique_ptr<TMarker> Marker;
     std::unique_ptr<TMonLog> Mon;
+    std::unique_ptr<TBackUper> BackUper;
     std::unique_ptr<TSeeker> Seeker;
     TTyper TyperObj;
     std::array<std::unique_ptr<TTagShop>, 3> TagShops;  // base, display, scratch
@@ -93,9 +95,23 @@ public:
     // The same answer without the warning.
     bool IsProtectedQuiet() const { return ((Mode >> mbEdit) & 1) == 0; }
     void ShowMode();
-    // Finishes the caret line before the caret leaves it; edited lines are finished
-    // here once editing exists.
-    void LeaveStr() {}
+    // Editing in place (UEdEdit.cpp). Each asks IsProtected first and changes only the
+    // caret line, which is then redrawn alone (the whole page when its width changed).
+    // Replaces the character under the caret, padding the line with blanks up to it.
+    void Overwrite(char ch);
+    // One column left, then a blank over the character there.
+    void Backspace();
+    // Opens one blank at the caret; the rest of the line moves right.
+    void InsertBlank();
+    // Removes the character at the caret; lines are never joined.
+    void DeleteChar();
+    // Finishes the caret line before the caret leaves it: an edited line loses its
+    // trailing blanks and is counted in EditCount.
+    void LeaveStr();
+    // Writes an edited text back (keeping the previous content beside it) and closes the
+    // text's view. False when the text could not be written: then the file is untouched,
+    // the user was told why, and the edits stay shown.
+    bool SaveText();
     void AllowEditing();
     void Protect();
 
@@ -150,9 +166,30 @@ public:
     std::string LinkOnCaretLine() override;
 
 private:
+    // Line n of the text and its page (opened); nullptr when there is none.
+    TStrOne* TextLine(std::int32_t n, TPgOne*& page, std::int32_t& index);
+    // The caret line ready for an edit: a line left dirty elsewhere is finished first,
+    // and the typesetting states are prepared for the caret line.
+    TStrOne* EditLine(TPgOne*& page, std::int32_t& index);
+    // Brings the display and scratch typesetting states to the attributes in force at
+    // the caret line: the page's opening tags and the marks of every line above it.
+    void PrepareLine(TPgOne& page, std::int32_t index);
+    // One edit of the caret line: overwrite with ch, open a blank, or delete.
+    void EditAtCaret(int kind, char ch);
+    // Measures an edited line with the display typesetting state.
+    void Measure(TStrOne& line);
+    // The first edit of a line stamps it with the date and time.
+    void StampFirstEdit(TStrOne& line);
+    // Shows line index of the page after an edit changed it from oldLen characters and
+    // oldSize pixels.
+    void RedrawLine(TPgOne& page, std::int32_t index, std::size_t oldLen, TSize oldSize);
     void DrawOnePage(TPgOne& page);
     void ShowF6();
     bool running_ = false;  // RunQueue is under way
+    // The line LineDirty speaks of: the caret line when it was first edited. A caret
+    // moved by a way that does not finish the line (a click, a page step) still leaves
+    // the edit counted and the right line finished.
+    std::int32_t dirtyLine_ = 0;
 };
 
 // The one editor of the run; nullptr until the start-up procedure creates it.

@@ -1,0 +1,125 @@
+// Writing an edited text back from the editor: exactly the text on the screen with
+// CR LF ends, the old bytes kept in one backup, nothing written for an unedited text,
+// and a failed write that changes nothing and keeps the edits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "app/InputTestSupport.h"
+#include "editor/UCaret.h"
+#include "platform/AnsiText.h"
+#include "text/UPager.h"
+
+using namespace yve;
+using namespace yve::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TSaveTest : public TInputTest {
+protected:
+    std::string f;
+    void Show(const std::string& text) {
+        StartEditor();
+        f = Dir.File("t.txt");
+        WriteFileBytes(f, text);
+        Ed->OpenFile(f, 1);
+        ASSERT_GT(Ed->Pager->Count(), 0);
+        Key(Qt::Key_F3);
+        Recorder().Clear();
+    }
+    void Type(const std::string& chars) {
+        for (const char c : chars) Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(c)));
+    }
+    void Press(int key, int times = 1) {
+        for (int i = 0; i < times; ++i) Key(key);
+    }
+    void GoTo(std::int32_t line, std::int32_t column) {
+        Ed->Caret->SetPos(line, column);
+    }
+    std::vector<std::string> Backups() {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(Dir.Path()))
+            if (e.path().filename().string().rfind("t.txt~", 0) == 0) names.push_back(e.path().filename().string());
+        return names;
+    }
+};
+
+std::string Lines(int n, const char* eol) {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += "line " + std::to_string(i) + eol;
+    return s;
+}
+
+}  // namespace
+
+TEST_F(TSaveTest, AnEditedTextIsWrittenWithCrLfAndItsOldBytesKeptInOneBackup) {
+    // LF ends and a last line without one: everything is written back with CR LF.
+    const std::string old = Lines(99, "\n") + "last";
+    Show(old);
+    ASSERT_GE(Ed->Pager->Count(), 3);
+    const std::int32_t third = Ed->Pager->FirstStrNum(3);
+
+    GoTo(2, 1);
+    Press(Qt::Key_End);
+    Type(std::string(80, 'W'));  // wider than the page picture
+    GoTo(third, 5);
+    Press(Qt::Key_Delete, 4);  // narrower: "line" + the rest
+    GoTo(100, 2);
+    Type("A");
+
+    ASSERT_TRUE(Ed->SaveText());
+    std::string expected;
+    for (int i = 1; i <= 99; ++i) {
+        std::string line = "line " + std::to_string(i);
+        if (i == 2) line += std::string(80, 'W');
+        if (i == third) line = "line";
+        expected += line + "\r\n";
+    }
+    expected += "lAst\r\n";
+    EXPECT_EQ(ReadFileBytes(f), expected);
+    ASSERT_EQ(Backups(), std::vector<std::string>{"t.txt~100000"});
+    EXPECT_EQ(ReadFileBytes(Dir.File("t.txt~100000")), old);
+    EXPECT_EQ(Ed->EditCount, 0);
+    EXPECT_TRUE(Recorder().Boxes.empty());
+}
+
+TEST_F(TSaveTest, AnUneditedTextIsNeverWritten) {
+    Show("abc\r\n");
+    struct stat before {}, after {};
+    ::stat(f.c_str(), &before);
+    Type("a");  // the same character: no edit
+    Press(Qt::Key_Down);
+    ASSERT_TRUE(Ed->SaveText());
+    ::stat(f.c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+    EXPECT_TRUE(Backups().empty());
+}
+
+TEST_F(TSaveTest, AFailedWriteChangesNothingAndKeepsTheEditsForAnotherTry) {
+    const std::string old = Lines(20000, "\r\n");  // about 200 KiB
+    Show(old);
+    Type("X");
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 64 << 10;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = Ed->SaveText();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(Recorder().Boxes.size(), 1u);
+    EXPECT_EQ(Recorder().Texts()[0].rfind("W:Filer.MapW.IErr=2\n", 0), 0u) << Recorder().Texts()[0];
+    EXPECT_EQ(ReadFileBytes(f), old);
+    EXPECT_TRUE(Backups().empty());  // no partial copy left either
+    ASSERT_GT(Ed->Pager->Count(), 0);
+    EXPECT_EQ(Ed->Pager->Page(1)->GetStr(1), "Xine 1");
+
+    ASSERT_TRUE(Ed->SaveText());  // room again: the same edits are written
+    EXPECT_EQ(ReadFileBytes(f), "X" + old.substr(1));
+    EXPECT_EQ(ReadFileBytes(Dir.File("t.txt~100000")), old);
+}
