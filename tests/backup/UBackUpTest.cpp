@@ -48,9 +48,9 @@ protected:
 
 TEST_F(TBackUpTest, SwitchingEditingOnAndOffWithoutRecordsWritesNothing) {
     Show("");
-    Command('+');
+    Command(TCmd::AllowEdit);
     EXPECT_EQ(Ed->BackUper->Count(), 0);
-    Command('=');
+    Command(TCmd::Protect);
     EXPECT_FALSE(FileExistsForTest(Dir.File("~b$t.txt")));
     EXPECT_TRUE(Recorder().Boxes.empty());
 }
@@ -59,7 +59,7 @@ TEST_F(TBackUpTest, RecordsReadFromUntidySpacingAreWrittenBackAligned) {
     Show("a   1f 12  3 -4   3 2 abc de\r\n"
          "b 100 5 10 0 0 0\r\n"
          "c 0 0 0 0 3 2   x  y\r\n");
-    Command('+');
+    Command(TCmd::AllowEdit);
     ASSERT_EQ(Ed->BackUper->Count(), 3);
     const TBackUpRec& a = *Ed->BackUper->Item(0);
     EXPECT_EQ(a.Kind, 'a');
@@ -73,17 +73,17 @@ TEST_F(TBackUpTest, RecordsReadFromUntidySpacingAreWrittenBackAligned) {
     EXPECT_EQ(Ed->BackUper->Item(2)->SS(), "  x");
     EXPECT_EQ(Ed->BackUper->Item(2)->SF(), " y");
 
-    Command('+');  // switching on again does not read the records twice
+    Command(TCmd::AllowEdit);  // switching on again does not read the records twice
     EXPECT_EQ(Ed->BackUper->Count(), 3);
-    Command('=');
+    Command(TCmd::Protect);
     EXPECT_EQ(Ed->BackUper->Count(), 0);
     EXPECT_EQ(ReadFileBytes(Dir.File("~b$t.txt")),
               "a  1f 12  3 -4 3 2 abc de\r\n"
               "b 100  5 10  0 0 0  \r\n"
               "c   0  0  0  0 3 2   x  y\r\n");
     // What was written reads back the same.
-    Command('+');
-    Command('=');
+    Command(TCmd::AllowEdit);
+    Command(TCmd::Protect);
     EXPECT_EQ(ReadFileBytes(Dir.File("~b$t.txt")),
               "a  1f 12  3 -4 3 2 abc de\r\n"
               "b 100  5 10  0 0 0  \r\n"
@@ -97,7 +97,7 @@ TEST_F(TBackUpTest, UnreadableNumbersAreTracedWithTheLineAndWord) {
     TTraceTarget* const saved = TraceTarget();
     SetTraceTarget(&traces);
     TrasFlags = 1u << qbBackUp;
-    Command('+');
+    Command(TCmd::AllowEdit);
     SetTraceTarget(saved);
     const std::string file = Dir.File("~b$t.txt");
     EXPECT_EQ(Traces(), (std::vector<std::string>{
