@@ -109,6 +109,11 @@ public:
     // quietly as if the current file were left now (the registry itself stays as it is),
     // so a killed program loses at most those seconds. True when it saved.
     bool SaveWhenChanged();
+    // Writes the visited files as a listing: most recently left first, each line with
+    // when it was last left, how often it was shown, the time spent in it, "нет" when it
+    // was found missing, and the link to it after the listing's marker. False when the
+    // file could not be written.
+    bool WriteVisitListing(const std::string& fileName) const;
     // Cuts every parent link that leads back into its own way up (a visit naming itself
     // or a loop of visits), so Esc always ends; returns how many links were cut. A cut
     // visit keeps no parent at all, as a visit entered from nowhere.

@@ -480,3 +480,21 @@ TEST_F(FilerTables, AChangedRegistryIsSavedEveryFewSecondsAsIfTheFileWereLeftNow
     EXPECT_EQ(next.StackByIndex(2)->TimeEsc, At(2026, 12, 12, 10, 0, 3, 0));
     EXPECT_TRUE(Recorder().Boxes.empty());
 }
+
+TEST_F(FilerTables, TheVisitListingShowsTheFilesMostRecentlyLeftFirstWithTheirLinks) {
+    TFiler filer;
+    BuildRegistry(filer);
+    filer.FileByIndex(1)->Present = 0;
+    ASSERT_TRUE(filer.WriteVisitListing(Data("history.dir")));
+    const std::string text = ReadFileBytes(Data("history.dir"));
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 6u);
+    for (const auto& l : lines) EXPECT_EQ(l.compare(58, 6, "!----!"), 0) << l;
+    // Left at 9:20, at 9:18, never.
+    EXPECT_EQ(lines[3], "11.12.2026 09:20     7   1 02:03:04 нет micros.dir        !----!/home/user/micros.dir"_w);
+    EXPECT_EQ(lines[4].substr(64), "/home/user/Документы/Письмо.txt"_w);
+    EXPECT_EQ(lines[4].substr(0, 40), "11.12.2026 09:18     1   0 00:01:59     "_w);
+    EXPECT_EQ(lines[5].substr(64), "/var/log/big.log");
+}
