@@ -52,6 +52,16 @@ inline void RunTables(const std::string& fileName, const std::string& partnerNam
                       const std::uint8_t* data, std::size_t size) {
     static TCountingSink sink;
     SetMessageSink(&sink);
+    // Every data file is flushed to the disk when written: a memory file system keeps the
+    // runs fast.
+    static TDataDir shm;
+    static const bool made = [] {
+        char name[] = "/dev/shm/yve-fuzz-XXXXXX";
+        if (::mkdtemp(name)) shm.Path = name;
+        return true;
+    }();
+    (void)made;
+    if (!shm.Path.empty()) Saver.MainDir = shm.Path + "/";
     const std::string dir = Saver.MainDir;
     WriteInput(dir + fileName, data, size);
     WriteInput(dir + partnerName, reinterpret_cast<const std::uint8_t*>(partner.data()), partner.size());
