@@ -16,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -390,5 +392,72 @@ void BM_SearchFileMillionHits(benchmark::State& state) {
     state.counters["anon_growth_MiB"] = double(RssAnonKb() - anonBefore) / 1024;
 }
 BENCHMARK(BM_SearchFileMillionHits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Saving the edited 1 GiB text: one line changed in the middle, then SaveText writes the
+// whole text into a new file and puts it in place, keeping the old one as the backup.
+// Beside it, in the same run: `cp` of the same file, and `cp` followed by `sync` of the
+// copy (the save itself flushes its copy to the disk before it renames). The anonymous
+// memory is sampled while the save runs: the text is written from the mapping, so it
+// must not grow with the text.
+void BM_SaveEditedText(benchmark::State& state) {
+    const std::string file = RussianText();
+    TEditor editor;
+    const std::string work = editor.WorkDir + "/edited.txt";
+    const std::string copy = editor.WorkDir + "/copy.txt";
+    double wall = 0, cpWall = 0, cpSyncWall = 0;
+    std::int64_t anonBefore = 0, anonPeak = 0;
+    int saveBoxes = 0;  // messages shown by the saves: none expected
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(copy);
+        cpWall += CommandTimes({"cp", file, copy}).Wall;
+        std::filesystem::remove(copy);
+        const auto s0 = std::chrono::steady_clock::now();
+        CommandTimes({"cp", file, copy});
+        CommandTimes({"sync", copy});
+        cpSyncWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count();
+        std::filesystem::remove(copy);
+        for (const auto& e : std::filesystem::directory_iterator(editor.WorkDir))
+            if (e.path().filename().string().rfind("edited.txt", 0) == 0) std::filesystem::remove(e.path());
+        CommandTimes({"cp", file, work});
+        ::sync();
+        yve::Ed->OpenFile(work, 1);
+        RunCommand(yve::TCmd::AllowEdit);
+        yve::Ed->Caret->SetPos(yve::Ed->Pager->TotalStr / 2, 3);
+        yve::Ed->Mon->PutChar('#');
+        yve::Ed->RunQueue();
+        anonBefore = RssAnonKb();
+        std::atomic<bool> saving{true};
+        std::atomic<std::int64_t> peak{anonBefore};
+        std::thread sampler([&] {
+            while (saving) {
+                peak = std::max<std::int64_t>(peak, RssAnonKb());
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        const int boxesBefore = editor.Sink.Boxes;
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = yve::Ed->SaveText();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        saving = false;
+        sampler.join();
+        anonPeak = std::max<std::int64_t>(anonPeak, peak);
+        saveBoxes += editor.Sink.Boxes - boxesBefore;
+        // The generated text ends inside a line, which is written back with its CR LF.
+        if (!ok || std::filesystem::file_size(work) != std::filesystem::file_size(file) + 2) std::abort();
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.SetBytesProcessed(state.iterations() * TextSize());
+    state.counters["cp_ms"] = cpWall / n * 1000;
+    state.counters["cp_sync_ms"] = cpSyncWall / n * 1000;
+    state.counters["x_cp"] = wall / cpWall;
+    state.counters["x_cp_sync"] = wall / cpSyncWall;
+    state.counters["anon_growth_MiB"] = double(anonPeak - anonBefore) / 1024;
+    state.counters["save_boxes"] = double(saveBoxes);
+}
+BENCHMARK(BM_SaveEditedText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
