@@ -2,10 +2,12 @@
 // each kind of failure, and after the process is killed at any moment of the save.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -147,6 +149,25 @@ TEST_F(WriteBackTest, AFileSizeLimitBelowTheTextLeavesTheFileUntouched) {
     EXPECT_EQ(code, 2);
     EXPECT_EQ(ReadFileBytes(f), old);
     EXPECT_EQ(Names(), std::set<std::string>{"t.txt"});
+}
+
+TEST_F(WriteBackTest, AFullFileSystemLeavesTheFileUntouched) {
+    // A file system of 256 KiB holding a file of 100 KB: the new text of 200 KB has no room.
+    const std::string mnt = F("full");
+    fs::create_directory(mnt);
+    if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "a small file system cannot be mounted here: " << std::strerror(errno);
+    struct TUnmount {
+        std::string Dir;
+        ~TUnmount() { ::umount2(Dir.c_str(), MNT_DETACH); }
+    } unmount{mnt};
+    const std::string f = mnt + "/t.txt";
+    const std::string old = Text(100000, 5);
+    WriteFileBytes(f, old);
+    const TWriteBackResult r = Save(f, Text(200000, 6));
+    EXPECT_EQ(r.ErrCode, 2) << r.ErrText;
+    EXPECT_EQ(ReadFileBytes(f), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(mnt), fs::directory_iterator()), 1);
 }
 
 namespace {
