@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +8,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -344,56 +341,6 @@ TEST_F(UDir, EveryListedNameLeadsBackToExactlyItsEntry) {
     EXPECT_TRUE(test::Recorder().Boxes.empty());
 }
 
-namespace {
-
-// Runs body in a child process for which the directories cannot be written: as the user
-// nobody when we are root (file modes do not hold for root), else with the directories
-// made read-only. Fails the test when neither can be arranged; the body's own failures
-// fail it too.
-void RunWithReadOnlyDirs(const std::vector<std::string>& dirs, const std::function<void()>& body) {
-    const bool root = ::geteuid() == 0;
-    if (!root) {
-        for (const auto& dir : dirs)
-            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    }
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-        for (const auto& dir : dirs)
-            if (::access(dir.c_str(), W_OK) == 0) ::_exit(4);  // writable after all
-        if (::chdir("/") != 0) ::_exit(5);
-        body();
-        std::fflush(stdout);
-        ::_exit(testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child died";
-    const int code = WEXITSTATUS(status);
-    ASSERT_NE(code, 3) << "could not become the user nobody to make a directory read-only";
-    ASSERT_NE(code, 4) << "could not make the directories read-only: the check would prove nothing";
-    ASSERT_NE(code, 5) << "the unprivileged child could not leave the working directory";
-    EXPECT_EQ(code, 0) << "the checks above, made in the child, failed";
-}
-
-// Every entry of a directory with its modification time and content.
-std::map<std::string, std::string> Snapshot(const std::string& dir) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        struct stat st {};
-        ::lstat(e.path().c_str(), &st);
-        out[e.path().filename().string()] = std::to_string(st.st_mtim.tv_sec) + "." +
-                                            std::to_string(st.st_mtim.tv_nsec) +
-                                            (e.is_regular_file() ? ReadFileBytes(e.path().string()) : "");
-    }
-    return out;
-}
-
-}  // namespace
-
 TEST_F(UDir, ADirectoryThatCannotBeWrittenIsListedInAMirrorWithTheSameLinks) {
     MakeFixture();
     WriteFileBytes(Listed + "micros.dir", "my line\r\n");  // the user's, left there earlier
@@ -401,12 +348,10 @@ TEST_F(UDir, ADirectoryThatCannotBeWrittenIsListedInAMirrorWithTheSameLinks) {
     const std::string parent = ExtractFilePath(Listed.substr(0, Listed.size() - 1));
     // The unprivileged child must reach the fixture and own the data directory.
     fs::permissions(parent, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(data.Path().c_str(), 65534, 65534), 0);
-    }
-    const auto before = Snapshot(Listed), beforeSub = Snapshot(Listed + "sub");
+    test::HandToUnprivileged(data.Path());
+    const auto before = test::DirSnapshot(Listed), beforeSub = test::DirSnapshot(Listed + "sub");
 
-    RunWithReadOnlyDirs({Listed, Listed + "sub"}, [&] {
+    test::RunWithReadOnlyDirs({Listed, Listed + "sub"}, [&] {
         Saver.MainDir = data.Path() + "/";
         const std::string mirrors = data.Path() + "/mirrors";
         const std::string mirror = mirrors + Listed + "micros.dir";
@@ -451,6 +396,6 @@ TEST_F(UDir, ADirectoryThatCannotBeWrittenIsListedInAMirrorWithTheSameLinks) {
         EXPECT_EQ(ReadFileBytes(mirror), "my line\r\n");
     });
     // Nothing was written into the directories.
-    EXPECT_EQ(Snapshot(Listed), before);
-    EXPECT_EQ(Snapshot(Listed + "sub"), beforeSub);
+    EXPECT_EQ(test::DirSnapshot(Listed), before);
+    EXPECT_EQ(test::DirSnapshot(Listed + "sub"), beforeSub);
 }

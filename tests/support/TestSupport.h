@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,3 +68,18 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 namespace yve::test {
 bool FileExistsForTest(const std::string& path);
 }
+
+namespace yve::test {
+// Runs body in a forked child for which the directories cannot be written: as the user
+// nobody when the tests run as root (file modes do not hold for root), otherwise with the
+// directories made read-only (r-x). Fails the test loudly when neither can be arranged, so
+// the check never passes without testing; failures of EXPECT/ASSERT in the body fail it
+// too. The body runs as nobody: what it must reach needs r-x for others on every parent,
+// and what it must write HandToUnprivileged. No thread of the test survives the fork.
+void RunWithReadOnlyDirs(const std::vector<std::string>& dirs, const std::function<void()>& body);
+// Gives a path to the user RunWithReadOnlyDirs runs as (a no-op unless we are root).
+void HandToUnprivileged(const std::string& path);
+// Every entry of a directory -> its modification time and, for a file, its content: equal
+// snapshots mean nothing was written into the directory.
+std::map<std::string, std::string> DirSnapshot(const std::string& dir);
+}  // namespace yve::test
