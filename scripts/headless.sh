@@ -2,7 +2,7 @@
 # only this machine reaches and only with a one-time password.
 #
 # headless_start DIR  makes DIR (readable by this user alone) and starts in it:
-#   - Xvfb on a free display, accepting only clients holding the cookie in DIR/Xauthority;
+#   - Xvfb on a display it finds free, accepting only clients holding the cookie in DIR/Xauthority;
 #   - x11vnc on 127.0.0.1, on the first free port from 5900, asking for a fresh random
 #     password kept (encrypted the VNC way) in DIR/passwd, mode 600.
 # It sets DISPLAY and XAUTHORITY (exported), headless_port and headless_password; the
@@ -22,20 +22,26 @@ headless_start() {
   (umask 077 && mkdir -p "$headless_dir") || { echo "headless: cannot make $1" >&2; return 1; }
   chmod 700 "$headless_dir"
 
-  local num=99
-  while [ -e "/tmp/.X11-unix/X$num" ] || [ -e "/tmp/.X$num-lock" ]; do num=$((num + 1)); done
+  # The server takes every cookie of its -auth file whatever display it names, so the
+  # cookie is written before the server picks a free display itself (no race with other
+  # servers starting), then filed under that display for the clients.
   export XAUTHORITY="$headless_dir/Xauthority"
+  local cookie num="" i
+  cookie="$(mcookie)"
   (umask 077 && : >"$XAUTHORITY")
-  xauth -q -f "$XAUTHORITY" add ":$num" . "$(mcookie)" || headless_fail "xauth failed" || return 1
-  Xvfb ":$num" -auth "$XAUTHORITY" -noreset -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  xauth -q -f "$XAUTHORITY" add :0 . "$cookie" || headless_fail "xauth failed" || return 1
+  Xvfb -displayfd 3 -auth "$XAUTHORITY" -noreset -screen 0 1280x800x24 -nolisten tcp \
+    3>"$headless_dir/display" >/dev/null 2>&1 &
   headless_xvfb=$!
-  export DISPLAY=":$num"
-  local i
-  for i in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$num" ] && xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    kill -0 "$headless_xvfb" 2>/dev/null || headless_fail "Xvfb did not start" || return 1
+  for i in $(seq 300); do
+    num="$(tr -d '[:space:]' <"$headless_dir/display")"
+    [ -n "$num" ] && break
+    kill -0 "$headless_xvfb" 2>/dev/null || break
     sleep 0.1
   done
+  [ -n "$num" ] || headless_fail "Xvfb did not start" || return 1
+  xauth -q -f "$XAUTHORITY" add ":$num" . "$cookie" || headless_fail "xauth failed" || return 1
+  export DISPLAY=":$num"
 
   # Eight letters and digits: VNC authentication uses only the first eight characters.
   local random
