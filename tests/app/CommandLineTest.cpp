@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <ostream>
 
 // The real program asked for help, its version or given an option it does not know: it
 // answers on the right stream with the right status, needs no display for it, and leaves
@@ -16,6 +17,10 @@ struct TCommandLineCase {
     const char* Out;  // pattern stdout must match
     const char* Err;  // pattern stderr must match
 };
+
+void PrintTo(const TCommandLineCase& c, std::ostream* os) {
+    *os << "yve " << c.Args.join(' ').toStdString();
+}
 
 class TCommandLineTest : public ::testing::TestWithParam<TCommandLineCase> {};
 
