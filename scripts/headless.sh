@@ -68,11 +68,11 @@ headless_start() {
 }
 
 headless_stop() {
-  [ -n "$headless_vnc" ] && kill "$headless_vnc" 2>/dev/null
-  [ -n "$headless_xvfb" ] && kill "$headless_xvfb" 2>/dev/null
-  [ -n "$headless_vnc" ] && wait "$headless_vnc" 2>/dev/null
-  [ -n "$headless_xvfb" ] && wait "$headless_xvfb" 2>/dev/null
-  [ -n "$headless_dir" ] && rm -rf "$headless_dir"
+  # Safe under set -e: scripts/run calls it from its exit trap.
+  local p
+  for p in $headless_vnc $headless_xvfb; do kill "$p" 2>/dev/null || true; done
+  for p in $headless_vnc $headless_xvfb; do wait "$p" 2>/dev/null || true; done
+  if [ -n "$headless_dir" ]; then rm -rf "$headless_dir"; fi
   headless_vnc="" headless_xvfb="" headless_dir=""
   return 0
 }

@@ -64,4 +64,11 @@ done
 XAUTHORITY=/dev/null xdotool getdisplaygeometry >/dev/null 2>&1 &&
   fail "the X server let in a client without the cookie"
 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the cookie holder was refused"
+# Stopping, even under set -e as scripts/run does, ends both servers and leaves no trace.
+dir="$headless_dir" servers="$headless_vnc $headless_xvfb"
+(set -euo pipefail; headless_stop)
+[ $? -eq 0 ] || fail "headless_stop failed under set -e"
+[ ! -e "$dir" ] || fail "the display's directory is left behind"
+sleep 0.5
+for p in $servers; do kill -0 "$p" 2>/dev/null && fail "server $p still runs"; done
 echo "ok: port $headless_port"
