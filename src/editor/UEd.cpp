@@ -199,7 +199,13 @@ void TEd::Execute(TCmd c) {
     }
     case TCmd::SearchPattern: Seeker->TakePattern(Param); break;
     case TCmd::SearchFlags: Seeker->SetFlags(Param); break;
-    case TCmd::SearchNext: Seeker->FindNext(); break;
+    case TCmd::SearchNext:
+        // In the hit listing the next hit is the next line.
+        if (Filer->ReadMap().Name == HitListName())
+            Caret->CurDn();
+        else
+            Seeker->FindNext();
+        break;
     case TCmd::SearchFile: Seeker->SearchFile(); break;
     case TCmd::ShowLine: ShowF6(); break;
     case TCmd::Repaint:
@@ -549,6 +555,10 @@ void TEd::SeekCaretTo(std::int32_t line, std::int32_t column) {
     if (line != Caret->Line) Caret->GoLine(line);
     Caret->GoColumn(column);
 }
+
+std::string TEd::HitListName() { return Saver.MainDir + "Hits.dir"; }
+
+void TEd::ShowHitList(const std::string& name) { OpenFile(name, 1); }
 
 std::string TEd::LinkOnCaretLine() {
     TPgOne* page = Pager->Page(Pager->PageByStrNum(Caret->Line));

@@ -9,6 +9,7 @@
 #endif
 
 #include "diagnostics/ULog.h"
+#include "navigation/UDir.h"
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
 #include "text/UCoder.h"
@@ -283,9 +284,10 @@ void TSeeker::SetFlags(const std::string& param) {
     if (FlagsChanged) FlagsChanged();
 }
 
-bool TSeeker::Prepare(TFinder& finder) const {
+bool TSeeker::Prepare(TFinder& finder) const { return Prepare(finder, Owner->SeekCoder()); }
+
+bool TSeeker::Prepare(TFinder& finder, const TCoder& coder) const {
     if (Pattern.empty() || Pattern.find_first_of("\r\n") != std::string::npos) return false;
-    const TCoder& coder = Owner->SeekCoder();
     std::string p = coder.StrToPage(Pattern);
     for (std::size_t i = 0; i < p.size(); ++i) {
         const uchar w = uchar(Pattern[i]);
@@ -389,8 +391,7 @@ bool TSeeker::SearchUp(const TFinder& f, std::int32_t from) {
 }
 
 TSeekedFile* TSeeker::SearchFile() {
-    TFinder f;
-    if (!Prepare(f)) return nullptr;
+    if (Pattern.empty()) return nullptr;
     auto file = std::make_unique<TSeekedFile>();
     file->Name = Owner->LinkOnCaretLine();
     // A file of no bytes holds nothing; it cannot be mapped, and that is no fault.
@@ -400,12 +401,69 @@ TSeekedFile* TSeeker::SearchFile() {
         Warn(rec.ErrText);
         return nullptr;
     }
-    ScanBytes(rec.View, rec.Size, f, *file);
+    // The file's page decides how the pattern is spelt in it, not the page of the text
+    // that names the file.
+    TCodeAnalizer sample;
+    sample.Scan(rec.View, std::min(rec.Size, TTxtShop::kSampleSize));
+    file->Page = sample.CodePage();
+    TCoder coder;
+    coder.Assign(file->Page);
+    TFinder f;
+    if (Prepare(f, coder)) ScanBytes(rec.View, rec.Size, f, *file);
     CloseMap(rec);
     if (file->Hits.empty()) return nullptr;
     TSeekedFile* kept = file.get();
     AddResult(std::move(file));
+    const std::string list = Owner->HitListName();
+    if (WriteHitList(list, *kept)) Owner->ShowHitList(list);
     return kept;
+}
+
+namespace {
+
+// A text of the shown page as Windows-1251 for a listing line: characters the page
+// cannot show there become '?', control bytes blanks, so every hit stays on one line.
+std::string ListingText(const TCoder& coder, std::string_view text) {
+    std::string out(text.size(), ' ');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const uchar c = uchar(text[i]);
+        if (c < 32 || c == 127) continue;
+        const int w = detail::UnicodeToWin1251(coder.CharToWide(c));
+        out[i] = w > 0 ? char(w) : '?';
+    }
+    return out;
+}
+
+// The part of a listing line before the marker: cut or padded to the marker's column.
+std::string BeforeMarker(std::string text) {
+    text.resize(std::size_t(kMarkerColumn - 1), ' ');
+    return text + "!----! ";
+}
+
+}  // namespace
+
+bool TSeeker::WriteHitList(const std::string& listName, const TSeekedFile& file) const {
+    TCoder coder;
+    coder.Assign(file.Page.empty() ? "WIN" : file.Page);
+    const std::string link = "\"" + file.Name + "\"";
+    const std::int64_t total = std::int64_t(file.Hits.size()) + file.More;
+    // The first line fixes the listing's name column by its marker pair: no other '!'
+    // may come before it.
+    std::string header = "Поиск \""_w + Pattern + "\": "_w + IntToDec(total) + " в "_w + file.Name;
+    for (char& c : header)
+        if (c == '!' || uchar(c) < 32) c = '.';
+    TTextFile out;
+    bool ok = OpenText(out, 1, listName) && out.WriteLn(BeforeMarker(header) + link);
+    for (const TSeekHit& h : file.Hits) {
+        if (!ok) break;
+        ok = out.WriteLn(BeforeMarker(ListingText(coder, h.Text)) + link + " " + IntToDec(h.Line) + " " +
+                         IntToDec(h.Column));
+    }
+    if (ok && file.More > 0)
+        ok = out.WriteLn(BeforeMarker("... и ещё "_w + IntToDec(file.More) + " не показано"_w) + link);
+    ok = out.Close() && ok;
+    if (!ok) Warn("Не удалось записать список найденного "_w + listName);
+    return ok;
 }
 
 void TSeeker::ScanBytes(const char* data, std::int64_t size, const TFinder& f, TSeekedFile& into) const {

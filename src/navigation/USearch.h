@@ -55,6 +55,7 @@ struct TSeekHit {
 class TSeekedFile {
 public:
     std::string Name;
+    std::string Page;  // the file's code page, as its head shows it: "WIN", "DOS" or "KOI"
     std::vector<TSeekHit> Hits;
     std::int64_t More = 0;  // occurrences past the kept ones, counted only
 };
@@ -72,6 +73,10 @@ public:
     virtual void SeekCaretTo(std::int32_t line, std::int32_t column) = 0;
     // The full name of the file named on the caret line, read as Enter reads it.
     virtual std::string LinkOnCaretLine() = 0;
+    // Where the hit listing is written (in the data directory), and showing it as Enter
+    // shows a file.
+    virtual std::string HitListName() = 0;
+    virtual void ShowHitList(const std::string& name) = 0;
 };
 
 class TSeeker {
@@ -102,9 +107,17 @@ public:
     // Command s: the next occurrence in the shown text, in the search direction; the
     // caret goes to it. Silent, and the caret stays, when there is none. True when found.
     bool FindNext();
-    // Command 239: every occurrence in the file named on the caret line. The file, when
-    // it holds any, is added to Results and returned; nullptr otherwise.
+    // Command 239: every occurrence in the file named on the caret line, searched in the
+    // code page the file's own head shows (as when it is shown). The file, when it holds
+    // any, is added to Results, its hit listing written and shown, and it is returned;
+    // nullptr otherwise.
     TSeekedFile* SearchFile();
+    // Writes the hit listing of a file search: a header line with the pattern, the
+    // number of hits and the searched file, then one line per kept hit (its text cut
+    // before the listing's marker column, then the quoted full name, the line and the
+    // column), then how many more were only counted. Texts are turned from the shown
+    // page into Windows-1251. False when the file could not be written (said in a box).
+    bool WriteHitList(const std::string& listName, const TSeekedFile& file) const;
     // Scans bytes as a file search does, into a record of hits.
     void ScanBytes(const char* data, std::int64_t size, const TFinder& finder, TSeekedFile& into) const;
     // The pattern in the shown text's page, upper-cased there when case does not matter.
@@ -112,6 +125,8 @@ public:
     // can hold it), and, after telling the user, for one holding a character the page
     // lacks.
     bool Prepare(TFinder& finder) const;
+    // The same for a given page.
+    bool Prepare(TFinder& finder, const TCoder& coder) const;
 
 private:
     bool SearchDown(const TFinder& f, std::int32_t from);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/UMain.h"
+#include "config/USaver.h"
+#include "navigation/UFiler.h"
 #include "diagnostics/Commands.h"
 #include "diagnostics/ULog.h"
 #include "editor/UCaret.h"
@@ -292,4 +294,44 @@ TEST(SeekerScan, KeepsABoundedNumberOfHitsAndCountsTheRest) {
     EXPECT_EQ(f.Hits.size(), TSeeker::kMaxHits);
     EXPECT_EQ(f.More, 10);
     EXPECT_EQ(f.Hits.back().Text.size(), TSeeker::kHitTextMax);
+}
+
+TEST_F(TSearchTest, FileSearchShowsItsHitsAsAListingOfLinks) {
+    // A DOS-866 file: the listing shows its lines in Windows-1251.
+    WriteFileBytes(Dir.File("d.txt"), WinToDosStr("кот\r\n\tа кот!\r\n"_w));
+    Show("list.txt", "d.txt\r\n");
+    Search("кот"_w);
+    Command(TCmd::SearchFile);
+    const std::string list = Saver.MainDir + "Hits.dir";
+    const std::string bytes = ReadFileBytes(list);
+    const std::string link = "\"" + Dir.File("d.txt") + "\"";
+    const auto line = [](std::string text) {
+        text.resize(58, ' ');
+        return text + "!----! ";
+    };
+    EXPECT_EQ(bytes, line("Поиск \"кот\": 2 в "_w + Dir.File("d.txt")) + link + "\r\n" +  //
+                         line("кот"_w) + link + " 1 1\r\n" +                                //
+                         line(" а кот!"_w) + link + " 2 4\r\n");
+    // Shown at once, as a listing whose name column is the marker's.
+    EXPECT_EQ(Ed->Filer->ReadMap().Name, list);
+    EXPECT_TRUE(Ed->ListingMode);
+    EXPECT_EQ(Ed->NameColumn, 59);
+    // F7 in the listing goes from hit to hit.
+    Place(2, 1);
+    Command(TCmd::SearchNext);
+    EXPECT_EQ(C().Line, 3);
+}
+
+TEST_F(TSearchTest, TheHitListingSaysHowManyHitsWereOnlyCounted) {
+    TSeekedFile f;
+    f.Name = "/x/y.txt";
+    f.Hits.push_back({3, 4, 20, "abc"});
+    f.More = 7;
+    Start();
+    Ed->Seeker->Pattern = "a!b";  // no '!' before the marker of the first line
+    const std::string list = Dir.File("h.dir");
+    ASSERT_TRUE(Ed->Seeker->WriteHitList(list, f));
+    const std::string bytes = ReadFileBytes(list);
+    EXPECT_EQ(bytes.find('!'), 58u);
+    EXPECT_NE(bytes.find("... и ещё 7 не показано"_w), std::string::npos);
 }
