@@ -774,6 +774,17 @@ void StartUp() {
     EdForm->CommandSink = [](TCmd c) { Ed->Mon->PutCommand(c); };
     EdForm->ParamSink = [](const std::string& p) { Ed->Mon->PutParam(p); };
     EdForm->RunQueueSink = [] { Ed->RunQueue(); };
+    // Closing leaves the current file as Esc would; after an Esc from the first file it
+    // has been left already.
+    EdForm->LeaveCurrentFile = [] {
+        if (Ed && Ed->Filer && !Ed->Leaving) {
+            Ed->Leaving = true;
+            Ed->LeaveFile();
+        }
+    };
+    EdForm->SaveRegistry = [] {
+        if (Ed && Ed->Filer) Ed->Filer->Save();
+    };
     EdForm->SavePreferences = [] {
         if (Ed->Pref) Ed->Pref->Save();
     };

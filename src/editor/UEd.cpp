@@ -90,6 +90,9 @@ void TEd::Construct() {
     BackUper = std::make_unique<TBackUper>();
     Seeker = std::make_unique<TSeeker>(this);
 
+    // The visit left last in the previous run is resumed.
+    Filer->Load();
+    Filer->SelectLatest();
     const std::string start = Filer->CurFileName();
     Tras(qbFiler, "Start with file <" + start + ">");
     OpenFile(start, 0);
@@ -207,6 +210,10 @@ void TEd::Execute(TCmd c) {
             Seeker->FindNext();
         break;
     case TCmd::SearchFile: Seeker->SearchFile(); break;
+    case TCmd::Enter: Enter(); break;
+    case TCmd::Back: Esc(); break;
+    case TCmd::Start: Start(); break;
+    case TCmd::OpenEmpty: F2(); break;
     case TCmd::ShowLine: ShowF6(); break;
     case TCmd::Repaint:
         ++NViz;
@@ -256,47 +263,9 @@ void TEd::ShowF6() {
 // ---------------------------------------------------------------------------------------
 // Opening and showing
 
-void TEd::OpenFile(const std::string& nameIn, int openMode) {
-    std::string name = ExpandName(nameIn);
-    if (name.empty() || name.back() == '/') name = ExtractFilePath(name) + kMicrosDir;
-    const std::string dirOfName = ExtractFilePath(name);
-    if (UpperAscii(ExtractFileName(name)) == "MICROS.DIR") {
-        CreateMicrosDir(dirOfName + kMicrosDir);
-        name = ListingNameOf(ListedDirOf(name));  // a directory we cannot write is mirrored
-    }
-    const bool exists = FileExists(name);
-    if (!exists) {
-        if (openMode == 2)
-            Warn("Ed.EscFile To Файл \""_w + name + "\" не найден. ПРОГРАММУ НАДО ДОПИСАТЬ!"_w);
-        else
-            Tras(qbFiler, "Файл \""_w + name + "\" не существует"_w);
-    }
-    if (name.size() < 5 || name.substr(name.size() - 5) != "$Code") {
-        if (openMode == 0 && !exists) {
-            Warn("Ed.EnterLastFile файл \""_w + name + "\" не найден. НАДО ДОПИСАТЬ ПРОГРАММУ!"_w);
-            ShowEmpty();
-            return;
-        }
-        if (openMode == 1 && !exists) {
-            Tras(qbFiler, "Enter: файла \""_w + name + "\" НЕТ!"_w);
-            return;
-        }
-        if (!FileIsWritable(name)) {
-            if (!FileIsReadable(name)) {
-                Warn("Нету файла "_w + name);
-                ShowEmpty();
-                return;
-            }
-            Tras(qbWarn, "ReadOnly " + name);
-        }
-    }
-    ShowFile(name);
-}
-
 void TEd::ShowEmpty() {
-    Pager->Clear();
-    TxtShop->Clear();
-    Filer->ReadMap().Close();
+    CloseView();
+    emptyShown_ = true;
     Caret->Forget();
     ClearBuffer();
     CopyBufferToWindow();
@@ -308,6 +277,7 @@ void TEd::ShowFile(const std::string& name) {
     Pager->Clear();
     TxtShop->Clear();
     Caret->Forget();
+    emptyShown_ = false;
     TFileMap& map = Filer->ReadMap();
     map.Open(name, 'R');
     if (map.ErrCode() == 0) {

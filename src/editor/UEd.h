@@ -10,6 +10,7 @@
 #include "diagnostics/Commands.h"
 #include "diagnostics/UMon.h"
 #include "navigation/USearch.h"
+#include "editor/ULink.h"
 #include "navigation/UVFSRec.h"
 #include "platform/Canvas.h"
 #include "text/UCoder.h"
@@ -115,8 +116,23 @@ public:
     void AllowEditing();
     void Protect();
 
-    // Showing a file.
+    // Following links (commands E, X, 221 and "."), opening and leaving files.
+    void Enter();
+    void Esc();
+    void Start();
+    void F2();
+    // Registers and shows a file: open-mode 0 at start, 1 going forward, 2 going back.
     void OpenFile(const std::string& name, int openMode);
+    // Saves edits and records the leaving of the current file; a listing is stripped.
+    // False when an edited text could not be written: then nothing was left and the
+    // edits stay shown.
+    bool LeaveFile();
+    // The text of the caret line; empty when nothing is shown.
+    std::string CaretLineText();
+    // The link of the caret line, read as Enter and Start read it.
+    TURL LinkUnderCaret();
+
+    // Showing a file.
     void ShowFile(const std::string& name);
     void SetPg();
     void DrawPages();
@@ -186,6 +202,11 @@ private:
     // oldSize pixels.
     void RedrawLine(TPgOne& page, std::int32_t index, std::size_t oldLen, TSize oldSize);
     void DrawOnePage(TPgOne& page);
+    // Drops the pages and the text, then closes the view they read.
+    void CloseView();
+    // Whether the file a link names can be shown; says why not when it cannot.
+    bool CanEnter(const std::string& target);
+    bool emptyShown_ = false;  // the current file could not be shown: an empty text stands for it
     void ShowF6();
     bool running_ = false;  // RunQueue is under way
     // The line LineDirty speaks of: the caret line when it was first edited. A caret

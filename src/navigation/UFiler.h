@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "navigation/UVFSRec.h"
+#include "platform/FileInfo.h"
 #include "text/YVFile.h"
 
 namespace yve {
@@ -119,11 +120,43 @@ public:
     // visit keeps no parent at all, as a visit entered from nowhere.
     int BreakParentLoops();
 
+    // Moving between files. Each receives the file as the editor found it just before
+    // opening it (size, time and full name).
+    // Closes the stay in the current file and visit and remembers them as previous
+    // (both stay current).
+    void Leave(const TFileInfo& f);
+    // Makes f and a visit of it current: the visit of f whose parent is the visit just
+    // left is reused, else a new one is made.
+    void Enter(const TFileInfo& f);
+    // Makes the parent visit and its file current; both 0 when there is no parent.
+    void Pop();
+    // Records the return into the visit Pop made current.
+    void Esc(const TFileInfo& f);
+    // Resumes the visit SelectLatest chose, or enters f afresh when there is none.
+    void StartLast(const TFileInfo& f);
+
+    // Now as registry time; tests may replace it.
+    using TNowFn = TRegTime (*)();
+    static TNowFn NowFn;
+
 private:
     bool saveFailTold_ = false;
     std::uint64_t savedStamp_ = 0;   // ChangeStamp() when the tables were last read or written
     std::uint32_t savedAtMs_ = 0;    // MilliCounter() then
     std::uint64_t ChangeStamp() const;
+    TRegTime Now() const;
+    void FileEnter(TVFSFileRec& rec, const TFileInfo& f);
+    void FileLeave(TVFSFileRec& rec, const TFileInfo& f);
+    void FileMake(TVFSFileRec& rec, std::uint32_t id, const TFileInfo& f);
+    void StackRefresh(TVFSStackRec& rec);
+    void StackEntered(TVFSStackRec& rec);
+    void StackReturnedTo(TVFSStackRec& rec);
+    void SetParent(TVFSStackRec& rec, int p);
+    void SetChild(TVFSStackRec& rec, int c);
+    void StackLeave(TVFSStackRec& rec);
+    void StackMake(TVFSStackRec& rec, std::uint32_t id, int iFile, int p);
+    void ReEnter();
+
     std::vector<std::unique_ptr<TVFSFileRec>> files_;
     std::vector<std::unique_ptr<TVFSStackRec>> stacks_;
     TFileMap readMap_;

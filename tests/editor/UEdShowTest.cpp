@@ -41,7 +41,7 @@ TEST_F(TEditorTest, StartShowsTheListingOfTheWorkingDirectoryAsPages) {
     EXPECT_EQ(Ed->Ready, ReadyMark);
     EXPECT_TRUE(Ed->ListingMode);
     ASSERT_EQ(Ed->Pager->Count(), 1);
-    EXPECT_EQ(EdForm->windowTitle().toStdString(), "yve");
+    EXPECT_EQ(EdForm->windowTitle().toStdString(), "yve - " + Dir.Path() + "/micros.dir");
     EXPECT_EQ(Ed->Caret->Line, 1);
 
     const TBitmap& win = EdForm->Surface;

@@ -28,7 +28,10 @@ void TEditorTest::Restart() {
     StartUp();
 }
 
-void TEditorTest::Show(const std::string& name) { Ed->OpenFile(Dir.File(name), 1); }
+void TEditorTest::Show(const std::string& name) {
+    Ed->LeaveFile();
+    Ed->OpenFile(Dir.File(name), 1);
+}
 
 void TEditorTest::Command(TCmd c, const std::string& param) {
     if (!param.empty()) EdForm->QueueParam(param);

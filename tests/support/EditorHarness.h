@@ -17,7 +17,7 @@ protected:
     void Start();
     // Closes the editor as the window would and starts it again in the same directory.
     void Restart();
-    // Shows a file of the working directory as Enter would, without the registry.
+    // Shows a file of the working directory as Enter would, without reading a link.
     void Show(const std::string& name);
     // Queues a command byte (and parameter text first, when given) and runs the queue.
     void Command(TCmd c, const std::string& param = {});
