@@ -32,7 +32,7 @@ answer_boxes_until_window() {
       xdotool windowfocus --sync "$w" key Return 2>/dev/null && answered=$((answered + 1))
       sleep 0.3
     done
-    if [ -f Tras.txt ] && xdotool search --name '^yve$' >/dev/null 2>&1; then return 0; fi
+    if [ -f Tras.txt ] && xdotool search --name '^yve( - .*)?$' >/dev/null 2>&1; then return 0; fi
     sleep 0.1
   done
   fail "no window captioned yve"

@@ -37,7 +37,7 @@ deadline=$((SECONDS + 90))
 win=""
 while [ -z "$win" ] && [ "$SECONDS" -lt "$deadline" ]; do
   alive "during the second start"
-  win="$(xdotool search --name '^yve$' 2>/dev/null | head -1)"
+  win="$(xdotool search --name '^yve( - .*)?$' 2>/dev/null | head -1)"
   sleep 0.1
 done
 [ -n "$win" ] || fail "second run: no window captioned yve"
