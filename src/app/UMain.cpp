@@ -20,6 +20,7 @@
 #include "config/USaver.h"
 #include "editor/UCaret.h"
 #include "editor/UEd.h"
+#include "navigation/UFiler.h"
 #include "editor/UFramer.h"
 #include "editor/UMarker.h"
 #include "infoline/UInf.h"
