@@ -294,6 +294,10 @@ void TFiler::Enter(const TFileInfo& f) {
     }
 
     Tras(qbFiler, "FindStack: ICFile=" + IntToDec(ICFile));
+    // The visit being left is the parent, both for finding the visit and for making it.
+    // After Leave it is also the previous visit; an Enter without a Leave before it must
+    // not make a second visit under another parent than the one it searched for.
+    IPrevStack = ICStack;
     const TVFSStackRec* leaving = CurStack();
     const std::uint32_t parentID = leaving ? leaving->IDStack : 0;
     Tras(qbStacker, "FindStack: IParent=" + IntToDec(ICStack) + " From=" + IntToDec(StackCount()));

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
 #include "app/UMain.h"
+#include "config/USaver.h"
 #include "editor/UCaret.h"
 #include "editor/UEd.h"
 #include "editor/UFramer.h"
@@ -212,7 +215,12 @@ TEST_F(TCaretTest, FarLineMovesEndWhereSingleStepsEnd) {
     const TState jumpedBack = State();
     EXPECT_EQ(jumpedBack.Line, 1);
 
+    // A second run of its own: a registry that remembered t.txt would put the caret back.
+    const std::string history = Saver.MainDir + TSaver::DataFileName("History");
+    const std::string stack = Saver.MainDir + TSaver::DataFileName("Stack");
     TearDown();
+    std::remove(history.c_str());
+    std::remove(stack.c_str());
     SetUp();
     Show(LongText());
     Repeat(TCmd::Right, 3);

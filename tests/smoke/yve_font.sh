@@ -63,7 +63,7 @@ settle() {
   fail "the window keeps changing $1"
 }
 main_window() {
-  win="$(window '^yve$')"
+  win="$(window '^yve( - .*)?$')"
   case "$win" in FAIL*) fail "${win#FAIL: }" ;; esac
   xdotool windowfocus --sync "$win" || fail "cannot focus the yve window"
   if [ -z "${data:-}" ]; then
