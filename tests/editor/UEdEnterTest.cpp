@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/UMain.h"
 #include "editor/UCaret.h"
@@ -117,4 +118,122 @@ TEST_F(TEnterTest, WalksDownAndBackWithTheCaretWhereItWas) {
     Command(TCmd::Back);
     EXPECT_TRUE(Ed->Leaving);
     EXPECT_FALSE(fs::exists(Dir.File("micros.dir")));
+}
+
+TEST_F(TEnterTest, DotDotAndDirectoryNamesInTextsOpenListings) {
+    WriteFileBytes(Dir.File("a/b/names.txt"), "../../a\r\n\"../../top.txt\"\r\n/\r\n");
+    Start();
+    const std::string root = Dir.Path() + "/";
+    CaretToLink(root + "a/micros.dir");
+    Command(TCmd::Enter);
+    CaretToLink(root + "micros.dir");  // the ".." line
+    Command(TCmd::Enter);
+    EXPECT_EQ(Shown(), root + "micros.dir");
+    EXPECT_EQ(Ed->Filer->ParentFileName(), root + "a/micros.dir") << "going up is a move forward";
+
+    // The "." line has no link: the same listing, made afresh.
+    WriteFileBytes(Dir.File("new.txt"), "n\r\n");
+    GoTo(3, 1);
+    ASSERT_EQ(Ed->CaretLineText().substr(0, 2), ". ");
+    Command(TCmd::Enter);
+    EXPECT_EQ(Shown(), root + "micros.dir");
+    EXPECT_NE(ReadFileBytes(Dir.File("micros.dir")).find(root + "new.txt"), std::string::npos);
+
+    Show("a/b/names.txt");
+    GoTo(1, 3);  // a directory named without its trailing "/"
+    Command(TCmd::Enter);
+    EXPECT_EQ(Shown(), root + "a/micros.dir");
+    Command(TCmd::Back);
+    GoTo(2, 5);  // a quoted name
+    Command(TCmd::Enter);
+    EXPECT_EQ(Shown(), root + "top.txt");
+    Command(TCmd::Back);
+    GoTo(3, 1);  // the root directory, written with its "/"
+    Command(TCmd::Enter);
+    EXPECT_EQ(Shown(), "/micros.dir");
+}
+
+TEST_F(TEnterTest, AFailedEnterChangesNothing) {
+    Start();
+    const std::string root = Dir.Path() + "/";
+    CaretToLink(root + "a/micros.dir");
+    Command(TCmd::Enter);
+    const std::string listing = ReadFileBytes(Dir.File("a/micros.dir"));
+    const int files = Ed->Filer->FileCount(), visits = Ed->Filer->StackCount(), current = Ed->Filer->ICStack;
+    const TVFSStackRec before = *Ed->Filer->CurStack();
+
+    // Deleted between the listing and Enter.
+    fs::remove(Dir.File("a/notes.txt"));
+    CaretToLink(root + "a/notes.txt");
+    const std::string line = Ed->CaretLineText();
+    Recorder().Clear();
+    Command(TCmd::Enter);
+    EXPECT_TRUE(Recorder().Texts().empty());
+    EXPECT_EQ(Shown(), root + "a/micros.dir");
+    EXPECT_EQ(ReadFileBytes(Dir.File("a/micros.dir")), listing) << "the listing was neither stripped nor made anew";
+    EXPECT_EQ(Ed->CaretLineText(), line) << "the pages still read the open view";
+    EXPECT_EQ(Ed->Filer->FileCount(), files);
+    EXPECT_EQ(Ed->Filer->StackCount(), visits);
+    EXPECT_EQ(Ed->Filer->ICStack, current);
+    EXPECT_EQ(Ed->Filer->CurStack()->TimeEsc, before.TimeEsc) << "the visit was not left";
+
+    // A FIFO is refused without being opened: a reader would wait for a writer.
+    ASSERT_EQ(mkfifo(Dir.File("a/pipe").c_str(), 0600), 0);
+    WriteFileBytes(Dir.File("a/links.txt"), "pipe\r\n");
+    Show("a/links.txt");
+    alarm(30);  // a blocked open ends the run instead of hanging it
+    Recorder().Clear();
+    Command(TCmd::Enter);
+    alarm(0);
+    EXPECT_EQ(Shown(), root + "a/links.txt");
+    ASSERT_EQ(Recorder().Texts().size(), 1u);
+    EXPECT_NE(Recorder().Texts()[0].find("не обычный файл"_w), std::string::npos);
+    EXPECT_EQ(Ed->CaretLineText(), "pipe");
+}
+
+TEST_F(TEnterTest, EscToAVanishedParentShowsAnEmptyTextAndGoesOnUp) {
+    WriteFileBytes(Dir.File("top.txt"), "see a/notes.txt\r\n");
+    Start();
+    const std::string root = Dir.Path() + "/";
+    CaretToLink(root + "top.txt");
+    Command(TCmd::Enter);
+    GoTo(1, 6);
+    Command(TCmd::Enter);
+    ASSERT_EQ(Shown(), root + "a/notes.txt");
+
+    fs::remove(Dir.File("top.txt"));
+    Recorder().Clear();
+    Command(TCmd::Back);
+    ASSERT_EQ(Recorder().Texts().size(), 1u);
+    EXPECT_EQ(Recorder().Texts()[0], "W:" + "Ed.EscFile To Файл \""_w + root + "top.txt\"" +
+                                         " не найден. ПРОГРАММУ НАДО ДОПИСАТЬ!"_w);
+    EXPECT_EQ(Ed->Pager->Count(), 0);
+    EXPECT_EQ(Shown(), root + "top.txt");
+    EXPECT_EQ(Caption(), "yve - " + root + "top.txt");
+    Ed->Paint();  // nothing reads the closed view
+
+    Recorder().Clear();
+    Command(TCmd::Back);
+    EXPECT_TRUE(Recorder().Texts().empty());
+    EXPECT_EQ(Shown(), root + "micros.dir");
+    EXPECT_GT(Ed->Pager->Count(), 0);
+}
+
+TEST_F(TEnterTest, AListingLinkWithALineAndColumnPutsTheCaretThere) {
+    const std::string root = Dir.Path() + "/";
+    WriteFileBytes(Dir.File("hits.dir"), std::string(58, ' ') + "!----!\"" + root + "top.txt\" 20 3\r\n" +
+                                             std::string(58, ' ') + "!----!\"" + root + "top.txt\"\r\n");
+    Start();
+    CaretToLink(root + "hits.dir");
+    Command(TCmd::Enter);
+    ASSERT_TRUE(Ed->ListingMode);
+    Command(TCmd::Enter);
+    EXPECT_EQ(Shown(), root + "top.txt");
+    EXPECT_EQ(Ed->Caret->Line, 20);
+    EXPECT_EQ(Ed->Caret->Column, 3);
+    Command(TCmd::Down);
+    Command(TCmd::Back);
+    GoTo(2, 1);
+    Command(TCmd::Enter);  // no line given: where top.txt was left
+    EXPECT_EQ(Ed->Caret->Line, 21);
 }
