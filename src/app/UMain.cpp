@@ -177,6 +177,9 @@ void TEdForm::BuildMenu() {
     MStart = item(MFile, "Start  (RL DblClick)",
                   "Запустить, открыть согласно типу файла (двойной клик правой-левой кнопками мыши)"_w,
                   QKeySequence(Qt::SHIFT | Qt::Key_Enter));
+    MHistory = item(MFile, "История"_w,
+                    "Посещённые файлы, последние сверху: Enter открывает, Esc возвращает"_w,
+                    QKeySequence(Qt::Key_F4));
     MLogCom = item(MFile, "Log команд"_w,
                    "Для целей тестирования. Появляется служебный текстовый файл"_w);
 
@@ -204,6 +207,7 @@ void TEdForm::BuildMenu() {
     connect(MOpen, &QAction::triggered, this, [this] { MOpenClick(); });
     connect(MExit1, &QAction::triggered, this, [this] { MExit1Click(); });
     connect(MStart, &QAction::triggered, this, [this] { MStartClick(); });
+    connect(MHistory, &QAction::triggered, this, [this] { QueueCommand(TCmd::History); });
     connect(MLogCom, &QAction::triggered, this, [this] { MLogComClick(); });
     connect(MFont, &QAction::triggered, this, [this] { MFontClick(); });
     connect(MTest, &QAction::triggered, this, [this] { MTestClick(); });
@@ -418,6 +422,7 @@ void TEdForm::OnceMoreKeyDown(std::uint16_t key, TShiftState shift) {
             case kVkDelete: PutCommand(TCmd::Delete); break;
             case kVkF1 + 1: PutCommand(TCmd::OpenEmpty); break;
             case kVkF1 + 2: PutCommand(Ed->IsProtectedQuiet() ? TCmd::AllowEdit : TCmd::Protect); break;
+            case kVkF1 + 3: PutCommand(TCmd::History); break;
             case kVkF1 + 4: PutCommand(TCmd::Repaint); break;
             case kVkF1 + 5: PutCommand(TCmd::ShowLine); break;
             case kVkF1 + 6: PutCommand(TCmd::SearchNext); break;
@@ -808,7 +813,11 @@ void StartUp() {
     EdForm->Keyb = std::make_unique<TYVKeyb>(KeyboardTask);
     TTaskHandlers tasks;
     tasks.Hover = [] { EdForm->Hover(); };
-    tasks.Housekeeping = [] { EdForm->Housekeeping(); };
+    tasks.Housekeeping = [] {
+        EdForm->Housekeeping();
+        // A kill loses at most the last few seconds of walking.
+        if (Ed && Ed->Filer && !Ed->Leaving) Ed->Filer->SaveWhenChanged();
+    };
     tasks.Keyboard = [] { EdForm->KeyRepeat(); };
     ArmTasks(tasks);
     if (Ed) EdForm->ThdTimer1->SetEnabled(true);

@@ -92,6 +92,7 @@ public:
     QAction* MOpen = nullptr;
     QAction* MExit1 = nullptr;
     QAction* MStart = nullptr;
+    QAction* MHistory = nullptr;
     QAction* MLogCom = nullptr;
     QMenu* MOptions = nullptr;
     QAction* MFont = nullptr;

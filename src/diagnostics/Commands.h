@@ -34,6 +34,7 @@ enum class TCmd : std::uint8_t {
     SearchPattern = 'S',  // search form: the pattern is Param
     PageUp = 'U',         // PgUp
     Back = 'X',           // Esc, menu Exit, right double click: back to the previous file
+    History = 'H',        // F4, menu File > История: the visited files as a listing
     Home = 'b',           // Home: caret to column 1
     Down = 'd',           // Down
     End = 'e',            // End: caret past the line's last character

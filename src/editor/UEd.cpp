@@ -214,6 +214,7 @@ void TEd::Execute(TCmd c) {
     case TCmd::Back: Esc(); break;
     case TCmd::Start: Start(); break;
     case TCmd::OpenEmpty: F2(); break;
+    case TCmd::History: ShowHistory(); break;
     case TCmd::ShowLine: ShowF6(); break;
     case TCmd::Repaint:
         ++NViz;

@@ -121,6 +121,8 @@ public:
     void Esc();
     void Start();
     void F2();
+    // Writes the visited files as a listing in the data directory and goes there.
+    void ShowHistory();
     // Registers and shows a file: open-mode 0 at start, 1 going forward, 2 going back.
     void OpenFile(const std::string& name, int openMode);
     // Saves edits and records the leaving of the current file; a listing is stripped.

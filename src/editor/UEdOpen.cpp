@@ -2,6 +2,7 @@
 // registry and leaving it again.
 #include <algorithm>
 
+#include "config/USaver.h"
 #include "diagnostics/ULog.h"
 #include "editor/UCaret.h"
 #include "editor/UEd.h"
@@ -101,6 +102,17 @@ void TEd::F2() {
     const std::string target = TargetName(CurDir);
     if (!CanEnter(target) || !LeaveFile()) return;
     OpenFile(target, 1);
+}
+
+void TEd::ShowHistory() {
+    // Written before the current file is left, so a failure changes nothing.
+    const std::string name = Saver.MainDir + "history.dir";
+    if (!Filer->WriteVisitListing(name)) {
+        Warn("Не удалось записать "_w + name);
+        return;
+    }
+    LeaveFile();
+    OpenFile(name, 1);
 }
 
 void TEd::Esc() {
