@@ -38,7 +38,13 @@ window() {
   done
   fail "no window captioned yve"
 }
-caption() { xdotool getwindowname "$win" 2>/dev/null; }
+# Qt makes more than one X window; the main one is the window whose name is "yve - ...".
+caption() {
+  local w
+  for w in $(xdotool search --name '^yve - ' 2>/dev/null); do
+    xdotool getwindowname "$w" 2>/dev/null && return 0
+  done
+}
 # Waits until the caption is the expected one.
 expect_caption() {
   for _ in $(seq 60); do
@@ -48,7 +54,10 @@ expect_caption() {
   fail "caption is \"$(caption)\", expected \"$1\""
 }
 # Sends keys to the window one at a time.
-keys() { xdotool windowfocus --sync "$win" key --delay 60 "$@" || fail "cannot send keys"; }
+keys() {
+  win="$(xdotool search --name '^yve - ' 2>/dev/null | head -1)"
+  xdotool windowfocus --sync "$win" key --delay 60 "$@" || fail "cannot send keys"
+}
 # The line field ("Str") of the visit of a file in Stack.txt, found through History.txt.
 line_of() {
   local id
