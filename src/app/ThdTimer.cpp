@@ -1,5 +1,8 @@
 #include "app/ThdTimer.h"
 
+#include "diagnostics/ULog.h"
+#include "platform/AnsiText.h"
+#include "platform/Messages.h"
 #include "util/UClock.h"
 
 namespace yve {
@@ -62,9 +65,25 @@ void TThreadedTimer::SetInterval(std::uint32_t value) {
 
 void TThreadedTimer::Timer() {
     if (!enabled_ || !OnTimer) return;
-    // The handler may destroy this timer: call a copy and touch nothing afterwards.
+    // The handler may destroy this timer: call a copy and touch nothing of it afterwards.
     const TNotifyEvent handler = OnTimer;
-    handler();
+    const auto reported = reported_;
+    std::string failure;
+    try {
+        handler();
+        return;
+    } catch (const TProgramStopped&) {
+        throw;  // an orderly stop is no failure of the tick
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "?";
+    }
+    // Thrown out of the tick, it would end the worker thread and with it every periodic
+    // task for the rest of the run. The box keeps the ticks coming: mark the failure as
+    // reported before showing it, so the same failure does not stack boxes.
+    if (!reported->insert(failure).second) return;
+    Warn("Сбой в такте таймера: "_w + failure + "\rТаймер продолжает работу."_w);
 }
 
 void ThdTimer1Timer() { Tick(); }

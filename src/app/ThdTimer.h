@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "platform/Threads.h"
 
@@ -52,7 +54,9 @@ public:
     TThreadPriority ThreadPriority() const { return thread_->Priority(); }
     void SetThreadPriority(TThreadPriority value) { thread_->SetPriority(value); }
 
-    // One tick, on the main thread: OnTimer when enabled.
+    // One tick, on the main thread: OnTimer when enabled. An exception from OnTimer ends
+    // that tick only: it is reported once (each different failure once) and the timer
+    // goes on ticking.
     void Timer();
 
     TTimerThread& Thread() { return *thread_; }
@@ -60,6 +64,8 @@ public:
 
 private:
     bool enabled_ = false;
+    // The failures of ticks reported so far; shared, because a tick may destroy its timer.
+    std::shared_ptr<std::set<std::string>> reported_ = std::make_shared<std::set<std::string>>();
     TAutoResetEvent event_;
     std::unique_ptr<TTimerThread> thread_;  // after the event: ends before it
 };

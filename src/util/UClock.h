@@ -21,7 +21,7 @@ extern TickTask HousekeepingTask;  // info line, command queue, marker animation
 extern TickTask HoverTask;         // caret blink and mouse hover
 extern TickTask TwoSecondTask;     // no work of its own; the main window reuses it for delays
 
-// Due at the next tick.
+// Due now: it runs at the next tick.
 void TaskInit(TickTask& task, std::int32_t period, TTaskHandler handler);
 // Due one period from now.
 void TaskStart(TickTask& task, std::int32_t period, TTaskHandler handler);
@@ -29,9 +29,11 @@ void TaskStart(TickTask& task, std::int32_t period, TTaskHandler handler);
 void TaskSetPeriod(TickTask& task, std::int32_t period);
 
 // Reads Clock once and runs, in the order hover, housekeeping, two-second, keyboard, every
-// task whose Due is not after it; a task that ran is next due one period after that clock
+// task whose Due is not after it (compared across the clock's wrap); a task that ran is next due one period after that clock
 // reading (a slow handler does not shift later runs). A task whose handler is still
 // running (a modal box inside it keeps the ticks coming) is not run again inside itself.
+// A task that throws does not keep the others from running: the first exception of the
+// tick is thrown again once every task has had its turn.
 void Tick();
 
 struct TTaskHandlers {

@@ -28,6 +28,9 @@ std::uint32_t* SlotOf(int client) {
     }
 }
 
+// Whether clock value a comes after b, across the clock's 32-bit wrap.
+bool After(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
+
 void TraceUnknown(int client) { Tras(qbErr, "не зарегистрирован клиент БУДИЛЬНИКОВ "_w + IntToDec(client)); }
 
 }  // namespace
@@ -61,11 +64,15 @@ std::uint32_t UniqueStamp(int client) {
     std::uint32_t stamp = now;
     if (std::uint32_t* slot = SlotOf(client)) {
         // A client's stamps always increase: within one millisecond they step by one, and
-        // a burst that ran ahead of the clock goes on from its last stamp.
-        *slot = *slot >= now ? *slot + 1 : now;
+        // a burst that ran ahead of the clock goes on from its last stamp. Stamps compare
+        // by difference, so they go on increasing across the clock's wrap.
+        *slot = After(now, *slot) ? now : *slot + 1;
+        // 0 means "no value" to the stores that keep stamps: the wrap steps over it.
+        if (*slot == 0) *slot = 1;
         stamp = *slot;
-    } else if (now > LastStamp) {
-        TraceUnknown(client);
+    } else {
+        if (After(now, LastStamp)) TraceUnknown(client);
+        if (stamp == 0) stamp = 1;
     }
     LastStamp = now;
     return stamp;

@@ -4,16 +4,20 @@
 
 #include <QCoreApplication>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/ThreadsTestSupport.h"
 #include "platform/Time.h"
+#include "support/TestSupport.h"
 #include "util/UClock.h"
 #include "util/yvTimer.h"
 
 using namespace yve;
 using yve::test::kLongWaitMs;
 using yve::test::PumpUntil;
+using yve::test::Recorder;
 
 namespace {
 
@@ -134,6 +138,23 @@ TEST_F(ThreadedTimerTest, DestroyingItFromItsOwnTick) {
     ASSERT_TRUE(PumpUntil([&] { return Timer == nullptr; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(Ticks, 1);
+}
+
+TEST_F(ThreadedTimerTest, ATickThatThrowsIsReportedOnceAndTheTicksGoOn) {
+    Recorder().Clear();
+    Timer->OnTimer = [this] {
+        ++Ticks;
+        if (Ticks <= 3) throw std::runtime_error("broken task");
+        if (Ticks == 5) throw std::logic_error("another fault");
+    };
+    Timer->SetInterval(1);
+    Timer->SetEnabled(true);
+    ASSERT_TRUE(TicksReach(10));
+    EXPECT_FALSE(Timer->Thread().Finished());
+    const std::vector<std::string> texts = Recorder().Texts();
+    ASSERT_EQ(texts.size(), 2u);  // each failure once, not once per tick
+    EXPECT_NE(texts[0].find("broken task"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[1].find("another fault"), std::string::npos) << texts[1];
 }
 
 TEST_F(ThreadedTimerTest, TheMainWindowsHandlerRunsThePeriodicTasks) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "platform/Time.h"
@@ -89,6 +90,41 @@ TEST_F(ClockTaskTest, AHandlerThatReArmsItsTaskGetsItsNewPeriod) {
     EXPECT_EQ(TwoSecondTask.Due, Clock() + 1000);
     RunFor(3000);
     EXPECT_EQ(Log, "p");
+}
+
+TEST_F(ClockTaskTest, TasksKeepTheirPeriodsAcrossTheClockWrap) {
+    // The clock counts milliseconds in 32 bits and wraps some 49.7 days after the start
+    // day's midnight. Every task, the one the key repeat re-times and the delayed one,
+    // runs as often across the wrap as anywhere else.
+    const auto countsFrom = [this](std::uint32_t clockStart) {
+        Time.Advance(clockStart - Clock());
+        Log.clear();
+        ArmTasks({Note('k'), Note('h'), Note('v')});
+        TaskStart(TwoSecondTask, 2000, Note('t'));
+        Tick();
+        RunFor(500);
+        TaskSetPeriod(KeyboardTask, 96);  // a key goes down
+        RunFor(4500);
+        std::string counts;
+        for (char c : std::string("khvt")) counts += c + std::to_string(std::count(Log.begin(), Log.end(), c));
+        return counts;
+    };
+    const std::string away = countsFrom(Clock() + 10000);
+    EXPECT_EQ(away, "k96h167v15t2");
+    // Tasks fall due just before the wrap and just after it.
+    for (std::uint32_t beforeWrap : {1000u, 520u, 300u, 5u}) EXPECT_EQ(countsFrom(0u - beforeWrap), away) << beforeWrap;
+}
+
+TEST_F(ClockTaskTest, ATaskThatThrowsLeavesTheOtherTasksRunning) {
+    ArmTasks({Note('k'), [] { throw std::runtime_error("housekeeping broke"); }, Note('v')});
+    EXPECT_THROW(Tick(), std::runtime_error);  // the failure still reaches the timer
+    EXPECT_EQ(Log, "vk");
+    Log.clear();
+    Time.Advance(10);
+    EXPECT_NO_THROW(Tick());  // the failing task keeps its period: not due again yet
+    EXPECT_EQ(Log, "k");
+    Time.Advance(20);
+    EXPECT_THROW(Tick(), std::runtime_error);
 }
 
 TEST_F(ClockTaskTest, ATaskIsNotEnteredAgainFromATickInsideIt) {

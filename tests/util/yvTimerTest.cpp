@@ -57,6 +57,25 @@ TEST_F(TimerTest, StampsOfOneClientIncreaseWithinAMillisecond) {
     EXPECT_EQ(LastStamp, t + 11);
 }
 
+TEST_F(TimerTest, StampsGoOnIncreasingAcrossTheClockWrapAndAreNeverZero) {
+    Time.Advance(0u - 2 - Clock());  // two milliseconds before the 32-bit wrap
+    std::uint32_t previous = UniqueStamp(kClientMonLog);
+    for (int ms = 0; ms < 6; ++ms) {
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t stamp = UniqueStamp(kClientMonLog);
+            EXPECT_NE(stamp, 0u);  // 0 is "no value"
+            EXPECT_GT(std::int32_t(stamp - previous), 0) << ms << " " << k;
+            previous = stamp;
+        }
+        Time.Advance(1);
+    }
+    Time.Advance(20);
+    EXPECT_EQ(UniqueStamp(kClientMonLog), Clock());  // the clock has caught up with the burst
+    Time.Advance(0u - Clock());  // the clock reads 0
+    EXPECT_EQ(UniqueStamp(3), 1u);
+    EXPECT_EQ(UniqueStamp(kClientInf), 1u);
+}
+
 TEST_F(TimerTest, UnregisteredClientIsTracedAndGetsTheClock) {
     TTraceCatcher catcher;
     SetTraceTarget(&catcher);
