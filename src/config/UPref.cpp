@@ -1,11 +1,13 @@
 #include "config/UPref.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
 #include "config/USaver.h"
 #include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
+#include "platform/Files.h"
 #include "platform/Messages.h"
 #include "util/SetBit.h"
 #include "util/StrUtil.h"
@@ -91,6 +93,12 @@ std::int64_t MulDivRound(std::int64_t v, std::int64_t num, std::int64_t den) {
 
 std::int32_t Field(const std::string& line, int n) { return StrToInt(GetFld(line, '|', n)); }
 
+// A value that was warned about as out of range is used, but held within what the pixel
+// arithmetic carries, so that saving writes back the value in use.
+std::int32_t Held(std::int32_t v) {
+    return std::clamp(v, -TPref::kLargestValue, TPref::kLargestValue);
+}
+
 // A colour line: red, green and blue as hexadecimal fields 1 to 3.
 TColor ColorOf(const std::string& line) {
     const auto part = [&](int n) { return static_cast<std::uint32_t>(StrToInt("$" + GetFld(line, '|', n))); };
@@ -129,25 +137,39 @@ TPref::TPref(TFont* windowFont) : windowFont_(windowFont) {
 }
 
 void TPref::ParsePlain() {
+    int lineNo = 0;
+    try {
+        ParseLines(lineNo);
+    } catch (const TPlainFormatError& e) {
+        throw TPlainFormatError(e.what(), lineNo);
+    }
+}
+
+void TPref::ParseLines(int& lineNo) {
     TTextFile& in = Saver.OutFile;
     std::string line;
-    in.ReadLn(line);  // the title
+    const auto next = [&] {
+        in.ReadLn(line);
+        ++lineNo;
+    };
+    next();  // the title
 
-    in.ReadLn(line);
+    next();
     const std::int32_t width = Field(line, 1);
     if (!InRange(width, 0, 1000)) Warn("PrefLd:нехорошая ширина станицы в мм"_w);
-    Plain.PageWidth = MmToPx(width);
+    Plain.PageWidth = MmToPx(Held(width));
     const std::int32_t height = Field(line, 2);
     if (!InRange(height, 0, 1000)) Warn("PrefLd:нехорошая высота станицы в мм"_w);
-    Plain.PageHeight = MmToPx(height);
+    Plain.PageHeight = MmToPx(Held(height));
 
-    in.ReadLn(line);
+    next();
     static const char* const margins[4] = {"X1", "Y1", "X2", "Y2"};
     std::int32_t mm[4];
     for (int k = 0; k < 4; ++k) {
         mm[k] = Field(line, k + 1);
         if (!InRange(mm[k], 0, 150))
             Warn("PrefLd:нехорошая ширина поля "_w + margins[k] + " в мм"_w);
+        mm[k] = Held(mm[k]);
     }
     Plain.TextArea.Left = MmToPx(mm[0]);
     Plain.TextArea.Top = MmToPx(mm[1]);
@@ -155,7 +177,7 @@ void TPref::ParsePlain() {
     Plain.TextArea.Bottom = Saturate(std::int64_t(Plain.PageHeight) - MmToPx(mm[3]));
     Plain.WorkRect = Plain.TextArea;
 
-    in.ReadLn(line);
+    next();
     const std::string autoWide = GetFld(line, '|', 1);
     if (autoWide == "1")
         Plain.AutoWide = true;
@@ -167,7 +189,7 @@ void TPref::ParsePlain() {
     Plain.Font = windowFont_;
     TFont& font = *Plain.Font;
 
-    in.ReadLn(line);
+    next();
     std::string name = GetFld(line, '|', 1);
     if (!IsInstalledFont(name)) {
         Warn("PrefLd:Фонт с именем "_w + name + " не найден в системе, используем Courier"_w);
@@ -175,23 +197,23 @@ void TPref::ParsePlain() {
     }
     font.SetName(name);
 
-    in.ReadLn(line);
+    next();
     const std::int32_t size = Field(line, 1);
     if (!InRange(size, 1, 200)) Warn("PrefLd:размер фонта должен быть 0<"_w + IntToDec(size) + "<201");
-    font.SetSize(size);
+    font.SetSize(Held(size));
 
-    in.ReadLn(line);
+    next();
     TFontStyles style = 0;
     if (GetFld(line, '|', 1) == "1") style |= fsBold;
     if (GetFld(line, '|', 2) == "1") style |= fsItalic;
     if (GetFld(line, '|', 3) == "1") style |= fsUnderline;
     font.SetStyle(style);
 
-    in.ReadLn(line);
+    next();
     font.SetColor(ColorOf(line));
-    in.ReadLn(line);
+    next();
     Plain.ROnlyBkColor = ColorOf(line);
-    in.ReadLn(line);
+    next();
     Plain.RWBkColor = ColorOf(line);
 }
 
@@ -221,9 +243,13 @@ void TPref::Load() {
     open();
     try {
         ParsePlain();
-    } catch (const TPlainFormatError&) {
-        // The user's file is replaced by the defaults without further notice.
+    } catch (const TPlainFormatError& e) {
+        // The defaults take the file's place, but the user's settings are not thrown
+        // away: his file is kept beside them (a file kept before stays too) and he is told.
         Saver.CloseOut();
+        std::string bad = PlainPath() + ".bad";
+        for (int n = 2; PathExists(bad); ++n) bad = PlainPath() + ".bad" + IntToDec(n);
+        const bool kept = RenameFile(PlainPath(), bad);
         WriteDefaults();
         open();
         try {
@@ -232,6 +258,10 @@ void TPref::Load() {
             Saver.CloseOut();
             StopWith("Ошибка в формате данных Plain файла <"_w + PlainPath() + ">");
         }
+        const std::string where = kept ? "Ваш файл сохранён как <"_w + bad + ">."
+                                       : "Ваш файл сохранить не удалось."_w;
+        Warn("Ошибка в строке "_w + IntToDec(e.Line) + " Plain файла <"_w + PlainPath() +
+             ">: настройки заменены значениями по умолчанию.\r"_w + where);
     }
     Saver.CloseOut();
 }

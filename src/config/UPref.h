@@ -32,30 +32,40 @@ std::int32_t PxToMm(std::int64_t px);
 
 // A value line of Plain.txt that cannot be read; Load answers it with the defaults.
 struct TPlainFormatError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit TPlainFormatError(const char* what, int line = 0) : std::runtime_error(what), Line(line) {}
+    int Line;  // the line of the file (1 to 10), once ParsePlain knows it
 };
 
 class TPref {
 public:
+    // The largest length in millimetres and font size in points that is used as read
+    // (and likewise below its negative): no page or font of such a size can be meant,
+    // and beyond it the pixel values would no longer convert back to the numbers read.
+    static constexpr std::int32_t kLargestValue = 1000000;
+
     // windowFont is the main window's font, which loading changes and saving reads
     // back; without one the preferences keep a font of their own.
     explicit TPref(TFont* windowFont = nullptr);
 
     TPlain Plain;
 
-    // Reads Plain.txt, writing the defaults first when it is missing; a malformed file
-    // is replaced by the defaults. Stops the program when even that cannot be read.
+    // Reads Plain.txt, writing the defaults first when it is missing. A malformed file is
+    // kept as Plain.txt.bad and replaced by the defaults, and the user is told which line
+    // could not be read. Stops the program when even the defaults cannot be read.
     void Load();
     // Writes the current values (and the main window's font) to Plain.txt. A file that
     // cannot be written is reported; nothing is saved and the program goes on.
     void Save();
     // Reads the ten lines from Saver's open data file. Out-of-range values are reported
-    // and used; a field that is no number throws TPlainFormatError.
+    // and used (beyond kLargestValue they are held there); a field that is no number
+    // throws TPlainFormatError with its line.
     void ParsePlain();
     // Writes the ten default lines; stops the program when the file cannot be created.
     void WriteDefaults();
 
 private:
+    // ParsePlain's work; lineNo counts the lines read, for the error.
+    void ParseLines(int& lineNo);
     std::unique_ptr<TFont> ownFont_;
     TFont* windowFont_ = nullptr;
 };

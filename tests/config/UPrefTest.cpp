@@ -184,31 +184,81 @@ TEST_F(PrefTest, OutOfRangeValuesWarnAndAreUsed) {
     }
 }
 
-TEST_F(PrefTest, MalformedFileFallsBackToTheDefaults) {
+TEST_F(PrefTest, MalformedFileIsKeptAsideAndTheDefaultsTakeItsPlace) {
     const std::string huge = "|99999999999|110|";
     struct {
         const char* what;
         std::string text;
+        int badLine;  // 0: not checked
     } cases[] = {
-        {"colour not hexadecimal", DefaultsWith(8, "|GG|00|A0|")},
-        {"empty field", DefaultsWith(6, "||")},
-        {"huge number", DefaultsWith(2, huge)},
-        {"no bars at all", DefaultsWith(3, "15 10 10 10")},
-        {"number with junk", DefaultsWith(2, "|110mm|110|")},
-        {"missing lines", "title\r\n|110|110|\r\n|15|10|10|10|\r\n| 1|\r\n|Courier|\r\n"},
-        {"empty file", ""},
-        {"binary", std::string("\0\xFF|\r\r\r\x01|\n\0", 10)},
-        {"hex overflow", DefaultsWith(10, "|100000000|FF|A0|")},
+        {"colour not hexadecimal", DefaultsWith(8, "|GG|00|A0|"), 8},
+        {"negative colour", DefaultsWith(9, "|-1|0|0|"), 9},
+        {"empty field", DefaultsWith(6, "||"), 6},
+        {"font size with exponent", DefaultsWith(6, "|1e3|"), 6},
+        {"huge number", DefaultsWith(2, huge), 2},
+        {"no bars at all", DefaultsWith(3, "15 10 10 10"), 3},
+        {"number with junk", DefaultsWith(2, "|110mm|110|"), 2},
+        {"missing lines", "title\r\n|110|110|\r\n|15|10|10|10|\r\n| 1|\r\n|Courier|\r\n", 6},
+        {"missing tenth line", kDefaultFile.substr(0, kDefaultFile.rfind("|A0|FF|A0|")), 10},
+        {"empty file", "", 2},
+        {"binary", std::string("\0\xFF|\r\r\r\x01|\n\0", 10), 0},
+        {"hex overflow", DefaultsWith(10, "|100000000|FF|A0|"), 10},
     };
+    const std::string bad = PlainFile() + ".bad";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Recorder().Clear();
+        std::filesystem::remove(bad);
         WritePlain(c.text);
         TPref pref;
         EXPECT_NO_THROW(pref.Load());
         ExpectDefaults(pref);
         EXPECT_EQ(ReadFileBytes(PlainFile()), kDefaultFile);
+        EXPECT_EQ(ReadFileBytes(bad), c.text);  // the user's file, byte for byte
+        // One warning, naming the line and where the file went.
+        const std::vector<std::string> texts = Recorder().Texts();
+        ASSERT_EQ(texts.size(), 1u);
+        if (c.badLine) {
+            EXPECT_EQ(texts[0], "W:Ошибка в строке "_w + std::to_string(c.badLine) + " Plain файла <"_w +
+                                    PlainFile() +
+                                    ">: настройки заменены значениями по умолчанию.\rВаш файл сохранён как <"_w +
+                                    bad + ">.");
+        }
     }
+
+    // A file kept before is not replaced by the next one.
+    WritePlain(DefaultsWith(6, "|x|"));
+    TPref again;
+    again.Load();
+    EXPECT_EQ(ReadFileBytes(bad), cases[std::size(cases) - 1].text);
+    EXPECT_EQ(ReadFileBytes(bad + "2"), DefaultsWith(6, "|x|"));
+}
+
+TEST_F(PrefTest, ValuesTooLargeToUseAreHeldOnceAndSavedAsUsed) {
+    // Out of range but usable values come back as they were; values no pixel count can
+    // hold are held at a million, with the range warning, and saved as held.
+    std::string file = DefaultsWith(2, "|2147483647|-2147483648|");
+    file = file.replace(file.find("|15|10|10|10|"), 13, "|-2147483647|151|2147483647|0|");
+    file = file.replace(file.find("|10|   "), 4, "|2147483647|");
+    WritePlain(file);
+    TPref pref;
+    pref.Load();
+    EXPECT_EQ(Recorder().Texts().size(), 6u);  // width, height, X1, Y1, X2 and the font size
+    pref.Save();
+    const std::string saved = ReadFileBytes(PlainFile());
+    for (const char* values : {"\n|1000000|-1000000|  ", "\n|-1000000|151|1000000|0| ", "\n|1000000|   "})
+        EXPECT_NE(saved.find(values), std::string::npos) << values << "\n" << saved;
+    // Held once: loading and saving again changes nothing.
+    TPref again;
+    again.Load();
+    again.Save();
+    EXPECT_EQ(ReadFileBytes(PlainFile()), saved);
+
+    WritePlain(DefaultsWith(2, "|1001|-5|"));
+    TPref usable;
+    usable.Load();
+    usable.Save();
+    EXPECT_NE(ReadFileBytes(PlainFile()).find("\n|1001|-5|  "), std::string::npos);
 }
 
 TEST_F(PrefTest, ColourFieldsAboveFFAreNotChecked) {
@@ -217,6 +267,25 @@ TEST_F(PrefTest, ColourFieldsAboveFFAreNotChecked) {
     pref.Load();
     EXPECT_TRUE(Recorder().Boxes.empty());
     EXPECT_EQ(pref.Plain.ROnlyBkColor, 0x000100u);
+}
+
+TEST_F(PrefTest, ASaveThatCannotBeWrittenLeavesTheOldFileAndSaysSo) {
+    TPref pref;
+    pref.Load();
+    const std::string old = DefaultsWith(2, "|297|210|");
+    WritePlain(old);
+    pref.Plain.PageWidth = MmToPx(50);  // a change that cannot be written
+    std::filesystem::permissions(Dir.Path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    RunWithReadOnlyDirs({Dir.Path()}, [&] {
+        Recorder().Clear();
+        pref.Save();
+        EXPECT_EQ(Recorder().Texts(),
+                  std::vector<std::string>{"W:Невозможно открыть для записи Plain файл <"_w + PlainFile() + ">"});
+    });
+    EXPECT_EQ(ReadFileBytes(PlainFile()), old);
+    // Nothing half-written is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(PrefTest, DefaultsThatCannotBeWrittenStopTheProgram) {
