@@ -28,6 +28,7 @@
 #include "fontdialog/UFntDlg.h"
 #include "navigation/USearchForm.h"
 #include "platform/AnsiText.h"
+#include "platform/Messages.h"
 #include "text/ChrTabs.h"
 #include "text/UPager.h"
 #include "text/URunRect.h"
@@ -134,6 +135,9 @@ TEdForm::TEdForm() {
         if (Ed) ThdTimer1->SetEnabled(false);
     };
 
+    // A message box takes the keyboard: a key held when it opens never goes up here.
+    SetBoxOpeningHook([this] { EndHeldKeys(); });
+
     formFont_.SetName("Courier New Cyr");
     formFont_.SetCharset(OEM_CHARSET);
     formFont_.SetHeight(-13);
@@ -143,6 +147,7 @@ TEdForm::TEdForm() {
 }
 
 TEdForm::~TEdForm() {
+    SetBoxOpeningHook(nullptr);
     // No tick may reach a form that is going.
     ThdTimer1.reset();
 }
@@ -189,6 +194,7 @@ void TEdForm::BuildMenu() {
     MTest = item(MOptions, "Test", "");
     MReadOnly = item(MOptions, "Read Only", "установить/снять режим \"только чтение\""_w);
     MReadOnly->setCheckable(true);
+    connect(MOptions, &QMenu::aboutToShow, this, [this] { SyncReadOnlyCheck(); });
 
     MDosWin = PopupMenu1->addMenu("Dos Win");
     MDosWin->setToolTipsVisible(true);
@@ -220,17 +226,37 @@ void TEdForm::BuildMenu() {
     connect(MSearch, &QAction::triggered, this, [this] { MSearchClick(); });
 }
 
+// Every write but a digit of the count itself ends a count in progress first, so that
+// the count is never broken up: the digits stay one parameter and the count applies to
+// the command that follows.
 void TEdForm::QueueCommand(TCmd command) {
+    EndCount();
     if (CommandSink) CommandSink(command);
     if (RunQueueSink) RunQueueSink();
 }
 
 void TEdForm::QueueParam(const std::string& text) {
+    EndCount();
     if (ParamSink) ParamSink(text);
 }
 
 void TEdForm::PutCommand(TCmd command) {
+    EndCount();
     if (CommandSink) CommandSink(command);
+}
+
+bool TEdForm::CountInProgress() const { return Ed && Ed->Mon && Ed->Mon->CountEntry; }
+
+void TEdForm::EndCount() {
+    if (!CountInProgress()) return;
+    Ed->Mon->CountEntry = false;
+    if (CommandSink) CommandSink(TCmd::Count);
+}
+
+void TEdForm::EndHeldKeys() {
+    if (!Ed) return;
+    Ed->HeldKey = 0;
+    Ed->HeldShift = 0;
 }
 
 void TEdForm::RunQueue() {
@@ -292,6 +318,13 @@ void TEdForm::MReadOnlyClick() {
         QueueCommand(Ed->IsProtectedQuiet() ? TCmd::AllowEdit : TCmd::Protect);
     else
         QueueCommand(MReadOnly->isChecked() ? TCmd::Protect : TCmd::AllowEdit);
+    // The item toggled its own mark when clicked; the editor may have refused (a file
+    // protected on disk) or not run the command yet: the mark shows what holds.
+    SyncReadOnlyCheck();
+}
+
+void TEdForm::SyncReadOnlyCheck() {
+    if (Ed) MReadOnly->setChecked(Ed->IsProtectedQuiet());
 }
 
 void TEdForm::MCodeClick(const std::string& page) {
@@ -369,12 +402,14 @@ void TEdForm::FormKeyDown(std::uint16_t key, TShiftState shift) {
         Ed->Inf->SetFieldInt("SS", shift);
         Ed->Inf->SetFieldInt("KC", key);
     }
-    OnceMoreKeyDown(key, shift);
+    // The key is held before its command runs: a message box that the command opens
+    // takes the key's release away, and so ends the hold it would otherwise outlive.
     if (Ed && key != Ed->HeldKey) {
         Ed->HeldKey = key;
         Ed->HeldShift = shift;
         if (Keyb) Keyb->Hold(key);
     }
+    OnceMoreKeyDown(key, shift);
 }
 
 void TEdForm::FormKeyUp(std::uint16_t, TShiftState shift) {
@@ -398,10 +433,7 @@ void TEdForm::OnceMoreKeyDown(std::uint16_t key, TShiftState shift) {
     if (!Ed || !Ed->Mon) return;
     TMonLog& mon = *Ed->Mon;
     // Any key but a digit ends a count typed after F9.
-    if (mon.CountEntry && !(key >= '0' && key <= '9')) {
-        PutCommand(TCmd::Count);
-        mon.CountEntry = false;
-    }
+    if (!(key >= '0' && key <= '9')) EndCount();
     const TShiftState mods = shift & kModifiers;
     if (mods == ssCtrl) {
         if (key == kVkPrior) PutCommand(TCmd::TextTop);
@@ -442,14 +474,11 @@ void TEdForm::OnceMoreKeyPress(std::uint8_t ch) {
     if (ch == 0 || !Ed || !Ed->Mon) return;
     TMonLog& mon = *Ed->Mon;
     if (Ed->Inf) Ed->Inf->SetFieldInt("CC", ch);
-    if (mon.CountEntry) {
-        if (ch >= '0' && ch <= '9') {
-            mon.PutRaw(ch);
-            return;
-        }
-        PutCommand(TCmd::Count);
-        mon.CountEntry = false;
+    if (mon.CountEntry && ch >= '0' && ch <= '9') {
+        mon.PutRaw(ch);
+        return;
     }
+    EndCount();
     if (ch >= 32) {
         mon.PutChar(Ed->Coder().CharToPage(ch));
     } else {
@@ -514,6 +543,7 @@ void TEdForm::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y
     }
     if ((shift & ssRight) && Ed && Ed->Pager && Ed->Framer) {
         DragPage = Ed->Pager->ActivePage;
+        dragPages_ = Ed->Pager->Generation();
         DragDX = Ed->Framer->ScrollX - PressScreen.X;
         DragDY = Ed->Framer->ScrollY - PressScreen.Y;
     }
@@ -575,7 +605,15 @@ void TEdForm::FormMouseMove(TShiftState shift, int x, int y) {
             return;
         }
         move(pos() + QPoint(c.X - PressScreen.X, c.Y - PressScreen.Y));
-    } else if ((shift & ssRight) && onPage && Ed && Ed->Framer) {
+    } else if ((shift & ssRight) && onPage && Ed && Ed->Framer && DragPage >= 1) {
+        // A drag follows the pages it began on. When Enter or Esc put another text (or
+        // another cut) in their place meanwhile, its page and offsets mean nothing: the
+        // drag ends there, until the next press of the right button.
+        if (pager->Generation() != dragPages_) {
+            DragPage = 0;
+            PressScreen = c;
+            return;
+        }
         if (std::abs(c.X - PressScreen.X) + std::abs(c.Y - PressScreen.Y) < kDragThreshold) return;
         Dragged = true;
         // The pages moved under the caret since the drag began: keep the offsets
@@ -626,6 +664,9 @@ void TEdForm::ClearMarker() {
 void TEdForm::Hover() {
     if (Ed && Ed->Caret && Ed->Ready == ReadyMark && Ed->Pager && Ed->Pager->Count() > 0)
         Ed->Caret->Toggle();
+    // While a count is typed only the keys write to the queue: following the pointer
+    // waits until the count has ended (the position is looked at anew then).
+    if (CountInProgress()) return;
     const TPoint c = CursorPos();
     if (c.X == CursorX && c.Y == CursorY) return;
     CursorX = c.X;
@@ -753,11 +794,27 @@ void TEdForm::wheelEvent(QWheelEvent* event) {
 }
 
 void TEdForm::keyPressEvent(QKeyEvent* event) {
+    // Shift+Enter is the shortcut of the Start item: it does what the item does and goes
+    // no further (no Enter is typed, nothing is held to repeat).
+    const int qtKey = event->key();
+    if ((qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) &&
+        (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ShiftModifier) {
+        if (!event->isAutoRepeat()) MStartClick();
+        event->accept();
+        return;
+    }
     // Held keys repeat on the editor's own schedule; the platform's repeats only type.
     if (!event->isAutoRepeat())
         if (const std::uint16_t key = VirtualKey(*event)) FormKeyDown(key, KeyShift(*event));
     for (const char c : TypedChars(*event)) FormKeyPress(std::uint8_t(c));
     event->accept();
+}
+
+// Whatever takes the keyboard away (a dialog, the menu, another program) takes the
+// releases of the keys held now with it: they are held no longer.
+void TEdForm::focusOutEvent(QFocusEvent* event) {
+    EndHeldKeys();
+    QWidget::focusOutEvent(event);
 }
 
 void TEdForm::keyReleaseEvent(QKeyEvent* event) {

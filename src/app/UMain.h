@@ -217,6 +217,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     // Tab is a key of the editor, not a move between controls.
     bool focusNextPrevChild(bool) override { return false; }
 
@@ -227,7 +228,16 @@ private:
     void RunQueue();
     void ClearMarker();
     void CancelPopup();
+    // A count typed after F9 is being collected.
+    bool CountInProgress() const;
+    // Ends a count in progress (":"), as any key but a digit does.
+    void EndCount();
+    // No key is held any more: its repeat stops.
+    void EndHeldKeys();
+    // The Read Only item's check mark from the editor's protection state.
+    void SyncReadOnlyCheck();
     bool closed_ = false;
+    std::uint32_t dragPages_ = 0;  // the pager's generation when the page drag began
     TFont formFont_;
 };
 

@@ -26,7 +26,17 @@ TMessageSink* gSink = nullptr;
 TMessageSink& MessageSink() { return gSink ? *gSink : gStderrSink; }
 void SetMessageSink(TMessageSink* sink) { gSink = sink; }
 
+namespace {
+std::function<void()>& BoxOpeningHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void SetBoxOpeningHook(std::function<void()> hook) { BoxOpeningHook() = std::move(hook); }
+
 void ShowMessageBox(const std::string& caption, const std::string& text) {
+    if (const auto hook = BoxOpeningHook()) hook();
     MessageSink().ShowBox(caption, text);
 }
 

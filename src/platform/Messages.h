@@ -3,6 +3,7 @@
 // sink that shows real boxes; tests install one that records the texts.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +24,9 @@ TMessageSink& MessageSink();
 void SetMessageSink(TMessageSink* sink);
 
 void ShowMessageBox(const std::string& caption, const std::string& text);
+// Runs before every message box (nullptr: nothing). A box takes the keyboard from the
+// window, so the window learns here that the keys held now will not be seen going up.
+void SetBoxOpeningHook(std::function<void()> hook);
 [[noreturn]] void StopProgram(int exitCode = 1);
 
 // What the tests' sink throws for a stop, so a test can expect it.

@@ -219,6 +219,7 @@ void TPager::WriteAll(char*& p) const {
 }
 
 void TPager::Clear() {
+    ++generation_;
     ActivePage = 0;
     ActiveFirstStr = 0;
     while (!pages_.empty()) pages_.pop_back();

@@ -60,8 +60,12 @@ public:
     void WriteAll(char*& p) const;
     // No pages, no active page.
     void Clear();
+    // Counts the times the pages were dropped (a new text, a new cut): a page number
+    // taken before means nothing after.
+    std::uint32_t Generation() const { return generation_; }
 
 private:
+    std::uint32_t generation_ = 0;
     std::vector<std::unique_ptr<TPgOne>> pages_;
     // starts_[i] is the number of the first line of page i + 1, and starts_[Count] is one
     // past the last line: a page is found by binary search instead of a walk.

@@ -87,10 +87,13 @@ protected:
     // Leaves the queued bytes unread (nothing is executed) until the next tick runs them.
     void HoldQueue() { EdForm->RunQueueSink = nullptr; }
 
-    // The clock moves on, one tick of the timer each millisecond.
+    // The period of the main window's timer: no task runs more often.
+    static constexpr std::uint32_t kTickMs = 10;
+    // The clock moves on as the real timer drives it: one tick every 10 ms, for as many
+    // ticks as it takes to cover ms (RunFor(1) is the next tick).
     void RunFor(std::uint32_t ms) {
-        for (std::uint32_t i = 0; i < ms; ++i) {
-            Time.Advance(1);
+        for (std::uint32_t t = 0; t < ms; t += kTickMs) {
+            Time.Advance(kTickMs);
             Tick();
         }
     }

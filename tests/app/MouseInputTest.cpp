@@ -2,12 +2,15 @@
 // time, the delayed popup menu, page drag, the wheel and clicks on the information line.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <algorithm>
 #include <QMenu>
 
 #include "app/InputTestSupport.h"
 #include "editor/UCaret.h"
+#include "diagnostics/ULog.h"
+#include "editor/UEd.h"
 #include "editor/UFramer.h"
 #include "infoline/UInf.h"
 #include "platform/AnsiText.h"
@@ -76,7 +79,7 @@ TEST_F(MouseInputTest, PressesAreToldApartByTime) {
     // Right, then left within 200 ms: start the file named where the left press points.
     RunFor(300);
     Click(Qt::RightButton, p);
-    RunFor(199);
+    RunFor(190);
     Click(Qt::LeftButton, QPoint(7, 9));
     EXPECT_EQ(Queued(), "[9 7]J<Start>");
     RunFor(500);
@@ -102,7 +105,7 @@ TEST_F(MouseInputTest, ASingleRightClickOpensTheMenu201MsLater) {
     Click(Qt::RightButton, QPoint(50, 60));
     RunFor(200);
     EXPECT_FALSE(PopupShown());
-    RunFor(1);
+    RunFor(10);  // the first tick after 201 ms
     EXPECT_TRUE(PopupShown());
     EXPECT_EQ(EdForm->PopupMenu1->pos(), EdForm->mapToGlobal(QPoint(50, 60)));
     EXPECT_EQ(Queued(), "");
@@ -148,6 +151,59 @@ TEST_F(MouseInputTest, ARightDragMovesThePagesOnlyPastTenPixels) {
     Mouse(QEvent::MouseButtonRelease, Qt::RightButton, p + QPoint(-3, 9));
     RunFor(500);
     EXPECT_FALSE(PopupShown());
+}
+
+TEST_F(MouseInputTest, ADragEndsWhenTheTextUnderItIsReplaced) {
+    StartEditor();
+    EdForm->PointToPos = CaretPointToPos;
+    std::string text;
+    for (int i = 1; i <= 300; ++i) text += "line " + std::to_string(i) + "\r\n";
+    WriteFileBytes(Dir.File("long.txt"), text);
+    WriteFileBytes(Dir.File("short.txt"), text.substr(0, text.find("line 11")));
+    Ed->OpenFile(Dir.File("long.txt"), 1);
+    Key(Qt::Key_PageDown, Qt::ControlModifier);  // the last of many pages
+    ASSERT_GT(Ed->Pager->ActivePage, 3);
+    // Where the new text's first page will stand.
+    const QPoint p(Ed->Framer->TextArea.Left + 20, Ed->Framer->TextArea.Top + 20);
+    RunFor(300);
+    Mouse(QEvent::MouseButtonPress, Qt::RightButton, p);
+
+    // Enter (or Esc) replaces the text while the button is held.
+    Ed->OpenFile(Dir.File("short.txt"), 1);
+    ASSERT_EQ(Ed->Pager->Count(), 1);
+    ASSERT_TRUE(PtInRectN(p.x() + 25, p.y() + 40, Ed->Pager->Active()->ScreenRect()));
+    const std::int32_t x0 = Ed->Framer->ScrollX, y0 = Ed->Framer->ScrollY;
+    Mouse(QEvent::MouseMove, Qt::RightButton, p + QPoint(20, 30));
+    Mouse(QEvent::MouseMove, Qt::RightButton, p + QPoint(25, 40));
+    EXPECT_EQ(Ed->Framer->ScrollX, x0);
+    EXPECT_EQ(Ed->Framer->ScrollY, y0);
+    Mouse(QEvent::MouseButtonRelease, Qt::RightButton, p + QPoint(25, 40));
+
+    // The next drag drags the new text.
+    RunFor(300);
+    Mouse(QEvent::MouseButtonPress, Qt::RightButton, p);
+    Mouse(QEvent::MouseMove, Qt::RightButton, p + QPoint(0, 15));
+    EXPECT_EQ(Ed->Framer->ScrollY, y0 + 15);
+    Mouse(QEvent::MouseButtonRelease, Qt::RightButton, p + QPoint(0, 15));
+}
+
+TEST_F(MouseInputTest, TheReadOnlyMarkShowsTheProtectionState) {
+    StartEditor();
+    QAction* item = EdForm->MReadOnly;
+    EXPECT_TRUE(item->isChecked());  // texts open protected
+    item->trigger();
+    EXPECT_FALSE(Ed->IsProtectedQuiet());
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
+    EXPECT_TRUE(item->isChecked());
+
+    // On a file protected on disk the editor refuses: the mark stays.
+    Ed->Mode |= 1u << mbWriteProtected;
+    Recorder().Clear();
+    item->trigger();
+    EXPECT_EQ(Recorder().Boxes.size(), 1u);
+    EXPECT_TRUE(Ed->IsProtectedQuiet());
+    EXPECT_TRUE(item->isChecked());
 }
 
 TEST_F(MouseInputTest, PressesOutsideTheWindowAreReportedAndIgnored) {

@@ -76,9 +76,9 @@ TEST_F(TimerTasksTest, WithThePointerRestingTheHoverTaskOnlyBlinksTheCaret) {
     const std::size_t fieldSets = Ed->Inf->FindField("cp")->Store->EntryCount();
     Mark();
 
-    RunFor(349);
+    RunFor(340);
     EXPECT_EQ(Ed->Caret->Shown, shown);
-    RunFor(1);
+    RunFor(10);
     EXPECT_NE(Ed->Caret->Shown, shown);  // 350 ms on, 350 ms off
     EXPECT_NE(pixel(), colour);
     RunFor(350);
@@ -142,6 +142,36 @@ TEST_F(TimerTasksTest, TheHoverTaskMarksTheFieldUnderThePointer) {
     hover(&other, QPoint(20, 20));
     hover(EdForm, QPoint(100, 100));
     EXPECT_EQ(Queued(), "");
+    EdForm->hide();
+}
+
+TEST_F(TimerTasksTest, ACountTypedAfterF9IsNotBrokenByTheHoverTask) {
+    StartEditor();
+    std::string text;
+    for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\r\n";
+    WriteFileBytes(Dir.File("t.txt"), text);
+    Ed->OpenFile(Dir.File("t.txt"), 1);
+    EdForm->show();
+    PointAt(EdForm, QPoint(100, 100));
+    RunFor(400);
+    Mark();
+
+    // The pointer comes to rest on a field and leaves the line again while the count is
+    // typed: marking the field and clearing the mark wait for the count to end.
+    Key(Qt::Key_F9);
+    PointAt(EdForm->LInf, FieldPoint("Cd"));
+    RunFor(400);
+    Key(Qt::Key_1, Qt::NoModifier, "1");
+    PointAt(EdForm, QPoint(100, 100));
+    RunFor(400);
+    PointAt(EdForm->LInf, FieldPoint("NS"));
+    RunFor(400);
+    Key(Qt::Key_2, Qt::NoModifier, "2");
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Queued(), "[12]:d");
+    EXPECT_EQ(Ed->Caret->Line, 13);
+    RunFor(400);
+    EXPECT_EQ(Queued(), "[I NS]A");  // then the pointer is followed again
     EdForm->hide();
 }
 

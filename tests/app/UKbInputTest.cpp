@@ -5,6 +5,7 @@
 #include "app/InputTestSupport.h"
 #include "app/UKb.h"
 #include "editor/UCaret.h"
+#include "editor/UEd.h"
 #include "text/UPager.h"
 #include "infoline/UInf.h"
 #include "platform/AnsiText.h"
@@ -79,6 +80,9 @@ TEST_F(KeyInputTest, TypedCharactersAndControlKeys) {
         {Qt::Key_Q, Qt::NoModifier, QString::fromUtf8("й"), "{" + "й"_w + "}"},
         {Qt::Key_Return, Qt::NoModifier, "\r", "E"},
         {Qt::Key_Return, Qt::ControlModifier, "", "<Start>"},
+        // Shift+Enter is the Start item's shortcut: it starts, it does not open.
+        {Qt::Key_Return, Qt::ShiftModifier, "\r", "<Start>"},
+        {Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier, "\r", "<Start>"},
         {Qt::Key_Escape, Qt::NoModifier, "\x1b", "X"},
         {Qt::Key_Backspace, Qt::NoModifier, "\b", "<"},
     };
@@ -88,6 +92,41 @@ TEST_F(KeyInputTest, TypedCharactersAndControlKeys) {
     }
     // The typed character lands in "CC".
     EXPECT_EQ(Ed->Inf->FindField("CC")->Store->Current.Bits, 8u);
+}
+
+TEST_F(KeyInputTest, ShiftEnterHeldStartsOnce) {
+    StartEditor();
+    HoldQueue();
+    KeyDown(Qt::Key_Return, Qt::ShiftModifier, "\r");
+    RunFor(1000);
+    EXPECT_EQ(Queued(), "<Start>");
+}
+
+TEST_F(KeyInputTest, AMessageBoxEndsTheHeldKey) {
+    // The box takes the key's release; dismissed with the mouse, the key must not go on
+    // repeating its command and bring the box back.
+    StartEditor();
+    struct TCase {
+        const char* What;
+        int Key;
+        bool FileProtected;
+    } cases[] = {
+        {"F6 shows the caret line in a box", Qt::Key_F6, false},
+        {"F3 on a file protected on disk", Qt::Key_F3, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.FileProtected) Ed->Mode |= 1u << mbWriteProtected;
+        Recorder().Clear();
+        KeyDown(c.Key);
+        RunFor(2000);
+        EXPECT_EQ(Recorder().Boxes.size(), 1u);
+        EXPECT_EQ(Ed->HeldKey, 0);
+        // A new press is a new press.
+        KeyDown(c.Key);
+        RunFor(100);
+        EXPECT_EQ(Recorder().Boxes.size(), 2u);
+    }
 }
 
 TEST_F(KeyInputTest, AnUnknownControlCharacterWarnsOncePerNewCharacter) {
@@ -146,13 +185,17 @@ TEST_F(KeyInputTest, AHeldKeyRepeatsOnItsScheduleUntilReleased) {
     Mark();
     KeyDown(Qt::Key_Down);
     EXPECT_EQ(Ed->HeldKey, kVkDown);
-    RunFor(95);
     EXPECT_EQ(Queued(), "d");
-    RunFor(1);  // 96 ms
+    // The timer ticks every 10 ms: a repeat comes at the first tick its period allows.
+    RunFor(90);
+    EXPECT_EQ(Queued(), "");
+    RunFor(10);  // 96 ms
     EXPECT_EQ(Queued(), "d");
-    RunFor(24 * 3 + 12 * 5 + 8 * 8);
-    EXPECT_EQ(Queued(), std::string(3 + 5 + 8, 'd'));
-    RunFor(30);  // then every 3 ms
+    RunFor(90);  // 24 ms: at every third tick
+    EXPECT_EQ(Queued(), "ddd");
+    RunFor(100);  // 12 ms: at every second tick
+    EXPECT_EQ(Queued(), "ddddd");
+    RunFor(100);  // 8 ms, then 3 ms: at every tick
     EXPECT_EQ(Queued(), std::string(10, 'd'));
     EXPECT_FALSE(Ed->Mon->HasData());  // each repeat ran before the next
 
@@ -171,11 +214,13 @@ TEST_F(KeyInputTest, AHeldKeyRepeatsOnItsScheduleUntilReleased) {
 
     // Any other key repeats every 255 ms.
     KeyDown(Qt::Key_PageDown);
-    RunFor(254);
+    RunFor(250);
     EXPECT_EQ(Queued(), "D");
-    RunFor(1);
+    RunFor(10);  // 255 ms
     EXPECT_EQ(Queued(), "D");
-    RunFor(255);
+    RunFor(250);
+    EXPECT_EQ(Queued(), "");
+    RunFor(10);
     EXPECT_EQ(Queued(), "D");
     // Releasing any key stops the repeat.
     KeyDown(Qt::Key_Shift, Qt::ShiftModifier);

@@ -13,7 +13,8 @@ using namespace yve;
 
 namespace {
 
-// The keyboard task driven by a hand-run clock, one tick per millisecond.
+// The keyboard task driven by a hand-run clock at the real timer's period: one tick
+// every 10 ms, so repeats come at the first tick their schedule allows.
 class KeyRepeatTest : public ::testing::Test {
 protected:
     TManualTime Time{TDateTime{2026, 12, 12, 10, 0, 0, 0}};
@@ -39,8 +40,8 @@ protected:
         Keyb.Hold(key);
     }
     void RunFor(std::uint32_t ms) {
-        for (std::uint32_t i = 0; i < ms; ++i) {
-            Time.Advance(1);
+        for (std::uint32_t t = 0; t < ms; t += 10) {
+            Time.Advance(10);
             Tick();
         }
     }
@@ -77,9 +78,12 @@ TEST_F(KeyRepeatTest, EachRowRepeatsOnItsSchedule) {
         std::vector<std::uint32_t> Gaps;
     };
     const TCase cases[] = {
-        {0, Join({{192}, Repeated(24, 5), Repeated(12, 10)})},
-        {1, Join({{96}, Repeated(24, 3), Repeated(12, 5), Repeated(8, 8), Repeated(3, 40)})},
-        {2, Repeated(255, 4)},
+        // 192 x 1, 24 x 5, then 12.
+        {0, Join({{200}, Repeated(30, 5), Repeated(20, 10)})},
+        // 96 x 1, 24 x 3, 12 x 5, 8 x 8, then 3.
+        {1, Join({{100}, Repeated(30, 3), Repeated(20, 5), Repeated(10, 8), Repeated(10, 40)})},
+        // 255 for ever.
+        {2, Repeated(260, 4)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Row);
@@ -96,13 +100,13 @@ TEST_F(KeyRepeatTest, EachRowRepeatsOnItsSchedule) {
 
 TEST_F(KeyRepeatTest, AHeldArrowRepeatsFirstAfter96MsThenFaster) {
     Press(kVkDown);
-    RunFor(95);
+    RunFor(90);
     EXPECT_TRUE(Repeats.empty());
     RunFor(400);
     ASSERT_GE(Repeats.size(), 20u);
-    EXPECT_EQ(Repeats[0], 96u);
-    EXPECT_EQ(Repeats[1], 120u);
-    EXPECT_EQ(Repeats.back() - Repeats[Repeats.size() - 2], 3u);
+    EXPECT_EQ(Repeats[0], 100u);
+    EXPECT_EQ(Repeats[1], 130u);
+    EXPECT_EQ(Repeats.back() - Repeats[Repeats.size() - 2], 10u);  // every tick
     EXPECT_EQ(Keyb.Countdown, TYVKeyb::kForever);
 }
 
@@ -115,7 +119,7 @@ TEST_F(KeyRepeatTest, ABusyQueueHoldsTheRepeatAndTheSchedule) {
     QueueBusy = false;
     RunFor(100);
     // Looked at again one period later; the schedule goes on where it stood.
-    EXPECT_EQ(Repeats, (std::vector<std::uint32_t>{192, 216, 240}));
+    EXPECT_EQ(Repeats, (std::vector<std::uint32_t>{200, 230}));
 }
 
 TEST_F(KeyRepeatTest, ReleasingTheKeyStopsTheRepeat) {
@@ -128,7 +132,7 @@ TEST_F(KeyRepeatTest, ReleasingTheKeyStopsTheRepeat) {
     // A new key starts its schedule from the beginning.
     Press(kVkRight);
     RunFor(100);
-    EXPECT_EQ(Repeats.back(), 96u);
+    EXPECT_EQ(Repeats.back(), 100u);
 }
 
 TEST_F(KeyRepeatTest, AnEmptyStepIsPassedNotRepeatedForEver) {
