@@ -45,13 +45,7 @@ TEST_F(SaverTest, FirstStartWritesIniAndTrasThenSecondStartIsSilent) {
               Lines({"[YVE]", "<MainDir=" + DirSlash() + ">", "<Inf=FldLst.txt>",
                      "<Plain=Plain.txt>", "<History=History.txt>", "<Stack=Stack.txt>",
                      "<Macro=Macro.txt>", "<MonLog=MonLog.txt>", "<Tras=Tras.txt>"}));
-    const std::string tras = ReadFileBytes(Dir.File("Tras.txt"));
-    EXPECT_EQ(tras.substr(0, 38), "====================================\r\n");
-    EXPECT_NE(tras.find("\r\nN  9 qbPager\r\nN 10 qbPgOne\r\n"), std::string::npos);
-    EXPECT_EQ(tras.substr(tras.size() - 36), "N===========================\r\nN\r\nN\r\n");
-    int count = 0;
-    DefaultTrasLines(count);
-    EXPECT_EQ(count, 35);
+    EXPECT_EQ(ReadFileBytes(Dir.File("Tras.txt")), ReadFileBytes(YVE_TEST_DATA_DIR "/config/Tras.txt"));
     EXPECT_EQ(TrasFlags, (1u << 1) | (1u << 6) | (1u << 7) | (1u << 8) | (1u << 12) | (1u << 16));
     EXPECT_EQ(Recorder().Texts(),
               (std::vector<std::string>{"W:создаём YVE.INI в каталоге "_w + DirSlash(),

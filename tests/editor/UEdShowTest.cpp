@@ -11,6 +11,7 @@
 #include "editor/UEd.h"
 #include "editor/UFramer.h"
 #include "infoline/UInf.h"
+#include "navigation/UFiler.h"
 #include "platform/AnsiText.h"
 #include "support/EditorHarness.h"
 #include "support/Image.h"
@@ -141,6 +142,33 @@ TEST_F(TEditorTest, EveryPageBelowTheCurrentIsDrawnWhileItFitsTheFrame) {
     EXPECT_EQ(Ed->Pager->Page(Ed->Pager->Count())->ScreenRect(), TRect{});  // never reached
 }
 
+TEST_F(TEditorTest, PagesAboveTheCurrentAreDrawnWhileTheFrameShowsThem) {
+    Start();
+    WriteFileBytes(Dir.File("long.txt"), Lines(300));
+    Show("long.txt");
+    ASSERT_GT(Ed->Pager->Count(), 4);
+    Ed->Pager->SetPg(4);
+    TPgOne& current = *Ed->Pager->Page(4);
+    current.Open();
+    // Scrolled down by one and a half pages: page 3 stands whole above the current one
+    // and the lower half of page 2 above that.
+    Ed->Framer->ScrollY = current.PixHeight() * 3 / 2;
+    Ed->DrawPages();
+    const TRect r = current.ScreenRect();
+    const TRect above = Ed->Pager->Page(3)->ScreenRect();
+    const TRect second = Ed->Pager->Page(2)->ScreenRect();
+    ASSERT_GT(r.Top, above.Height());
+    EXPECT_EQ(above.Bottom, r.Top);
+    EXPECT_EQ(second.Bottom, above.Top);
+    EXPECT_LT(second.Top, 0);
+    // What shows there is the pages, not the frame's background: the outline on the left
+    // and the white page corner (the cushion pattern starts white).
+    for (const TRect& page : {above, second}) {
+        EXPECT_EQ(PixelAt(EdForm->Surface, page.Left - 1, std::max(0, page.Top) + 5), 0xFF0000u);
+        EXPECT_NE(PixelAt(EdForm->Surface, page.Left + 2, page.Bottom - 2), Ed->BgColor);
+    }
+}
+
 TEST_F(TEditorTest, ChangingTheCodePageLaysTheTextOutAgain) {
     Start();
     WriteFileBytes(Dir.File("w.txt"), "Привет, мир\r\n"_w);
@@ -233,9 +261,21 @@ TEST_F(TEditorTest, PageSizeOfZeroDoesNotHangPagination) {
 
 TEST_F(TEditorTest, AStoredFrameSizeOfZeroLeavesTheWindowAlone) {
     Start();
+    TFiler& filer = *Ed->Filer;
+    if (!filer.CurStack()) filer.ICStack = filer.AddStack(std::make_unique<TVFSStackRec>());
+    TVFSStackRec* visit = filer.CurStack();
+    ASSERT_NE(visit, nullptr);
+    visit->LastPos.IStr = 1;  // the visit's own position is the one restored
     const QSize before = EdForm->size();
-    Ed->RestoreLastPos();  // the empty registry stores no frame of its own
-    EXPECT_EQ(EdForm->size(), before);
+    for (const TPoint frame : {TPoint{0, 0}, TPoint{0, 250}, TPoint{300, 0}, TPoint{-4, 250}}) {
+        visit->LastPos.Frame = frame;
+        Ed->RestoreLastPos();
+        EXPECT_EQ(EdForm->size(), before) << frame.X << "," << frame.Y;
+    }
+    // A size of its own does resize the window: the cases above reached the check.
+    visit->LastPos.Frame = TPoint{300, 250};
+    Ed->RestoreLastPos();
+    EXPECT_NE(EdForm->size(), before);
 }
 
 TEST_F(TEditorTest, TheTestItemDrawsItsLineOverTheCurrentPage) {

@@ -23,16 +23,6 @@ constexpr TColor kSilver = 0xC0C0C0, kYellow = 0x00FFFF, kFuchsia = 0xFF00FF, kR
 const std::string kHeader =
     "title\r\n|ColorBack|\r\n|clSilver |\r\nfields\r\n|ID|...\r\n|1==2\r\n";
 
-std::vector<std::string> Lines(const std::string& bytes) {
-    std::vector<std::string> out;
-    std::size_t b = 0, e;
-    while ((e = bytes.find("\r\n", b)) != std::string::npos) {
-        out.push_back(bytes.substr(b, e - b));
-        b = e + 2;
-    }
-    return out;
-}
-
 std::vector<std::string> Ids(const std::vector<TInfField*>& fields) {
     std::vector<std::string> ids;
     for (const TInfField* f : fields) ids.push_back(f->ID);
@@ -76,11 +66,7 @@ protected:
 
 TEST_F(InfTest, AFirstStartWritesTheDefaultTableAndLoadsIt) {
     Load();
-    const auto lines = Lines(ReadFileBytes(Dir.File("FldLst.txt")));
-    ASSERT_EQ(lines.size(), 26u);
-    EXPECT_EQ(lines[0], "ИНФОРМАТОР ОПИСАНИЕ ПРАМЕТРОВ"_w);
-    EXPECT_EQ(lines[6], "|XY|1  |1  |0|0  |35 |10 |clYellow|clBlack |0 |2 |I |C |XY=%d,%d  |Поз.курсора               |0|0|0"_w);
-    EXPECT_EQ(lines[25], "|NS|1  |1  |0|1  |45 |4  |clYellow|clBlack |0 |1 |L |C |%d        |Число строк в файле       |0|0|0"_w);
+    EXPECT_EQ(ReadFileBytes(Dir.File("FldLst.txt")), ReadFileBytes(YVE_TEST_DATA_DIR "/config/FldLst.txt"));
 
     EXPECT_EQ(Inf.Count, 20);
     EXPECT_EQ(Inf.ActCount, 12);
