@@ -112,28 +112,18 @@ TEST_F(WriteBackTest, ALinkStaysALinkAndHardLinksKeepTheOldContent) {
 }
 
 TEST_F(WriteBackTest, AReadOnlyDirectoryLeavesTheFileUntouched) {
-    // Root writes anywhere: the save then runs as an unprivileged user.
     fs::create_directory(F("ro"));
     const std::string f = F("ro/t.txt");
     WriteFileBytes(f, "old");
     ::chmod(Dir.Path().c_str(), 0755);
-    ::chmod(F("ro").c_str(), 0555);
-    const bool root = ::geteuid() == 0;
-    if (root) {
-        ASSERT_EQ(::chown(f.c_str(), 65534, 65534), 0);  // the user may write the file itself
-    }
-    const int code = InChild([&] {
-        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 100;
-        if (::access(F("ro").c_str(), W_OK) == 0) return 101;  // the directory is not read-only for us
+    HandToUnprivileged(f);  // the file itself may be written, its directory not
+    RunWithReadOnlyDirs({F("ro")}, [&] {
         const TWriteBackResult r = Save(f, "new text");
-        return r.ErrCode;
+        EXPECT_EQ(r.ErrCode, 1) << r.ErrText;
     });
     ::chmod(F("ro").c_str(), 0755);
-    ASSERT_NE(code, 100) << "cannot become an unprivileged user for this test";
-    ASSERT_NE(code, 101) << "cannot make a directory read-only for this test";
-    EXPECT_EQ(code, 1);
     EXPECT_EQ(ReadFileBytes(f), "old");
-    EXPECT_EQ(std::distance(fs::directory_iterator(F("ro")), fs::directory_iterator()), 1);
+    EXPECT_EQ(DirSnapshot(F("ro")).size(), 1u);
 }
 
 TEST_F(WriteBackTest, AFileSizeLimitBelowTheTextLeavesTheFileUntouched) {
