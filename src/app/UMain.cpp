@@ -739,14 +739,17 @@ void TEdForm::FormResize() {
     LInf->setGeometry(1, 1, PInf->width() - 2, kPanelHeight - 2);
 }
 
-void TEdForm::FormClose() {
-    if (closed_) return;
+bool TEdForm::FormClose() {
+    if (closed_) return true;
+    // The current file is left while the tasks still run, as Esc leaves it: when an edited
+    // text cannot be written the user was told why, and closing now would drop his edits.
+    if (LeaveCurrentFile && !LeaveCurrentFile()) return false;
     closed_ = true;
     if (StopTasks) StopTasks();
-    if (LeaveCurrentFile) LeaveCurrentFile();
     if (SaveRegistry) SaveRegistry();
     if (SavePreferences) SavePreferences();
     Saver.CloseIni();
+    return true;
 }
 
 void TEdForm::resizeEvent(QResizeEvent*) { FormResize(); }
@@ -758,8 +761,10 @@ void TEdForm::paintEvent(QPaintEvent* event) {
 }
 
 void TEdForm::closeEvent(QCloseEvent* event) {
-    FormClose();
-    event->accept();
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TEdForm::mousePressEvent(QMouseEvent* event) {
@@ -842,8 +847,12 @@ void StartUp() {
     EdForm->LeaveCurrentFile = [] {
         if (Ed && Ed->Filer && !Ed->Leaving) {
             Ed->Leaving = true;
-            Ed->LeaveFile();
+            if (!Ed->LeaveFile()) {
+                Ed->Leaving = false;
+                return false;
+            }
         }
+        return true;
     };
     EdForm->SaveRegistry = [] {
         if (Ed && Ed->Filer) Ed->Filer->Save();

@@ -133,7 +133,7 @@ public:
 
     // Close steps that belong to the editor and the registry, set as they exist.
     std::function<void()> StopTasks;
-    std::function<void()> LeaveCurrentFile;
+    std::function<bool()> LeaveCurrentFile;  // false: the text could not be written, stay open
     std::function<void()> SaveRegistry;
     std::function<void()> SavePreferences;
 
@@ -158,7 +158,7 @@ public:
     TRect TextRect() const;
 
     void FormResize();
-    void FormClose();
+    bool FormClose();  // false when the current text could not be written: the window stays
     // A press on the information line: the code page and mode fields switch; a field
     // with a history shows it in ComboBox1.
     void LInfMouseDown(int x, int y);

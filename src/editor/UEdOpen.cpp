@@ -111,7 +111,7 @@ void TEd::ShowHistory() {
         Warn("Не удалось записать "_w + name);
         return;
     }
-    LeaveFile();
+    if (!LeaveFile()) return;  // an edited text that cannot be written stays shown
     OpenFile(name, 1);
 }
 

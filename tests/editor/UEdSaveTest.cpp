@@ -123,3 +123,25 @@ TEST_F(TSaveTest, AFailedWriteChangesNothingAndKeepsTheEditsForAnotherTry) {
     EXPECT_EQ(ReadFileBytes(f), "X" + old.substr(1));
     EXPECT_EQ(ReadFileBytes(Dir.File("t.txt~100000")), old);
 }
+
+TEST_F(TSaveTest, ClosingWhileTheTextCannotBeWrittenKeepsTheWindowAndTheEdits) {
+    const std::string old = Lines(20000, "\r\n");
+    Show(old);
+    Type("X");
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 64 << 10;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    EdForm->close();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_FALSE(EdForm->Closed());
+    EXPECT_EQ(ReadFileBytes(f), old);
+    ASSERT_GT(Ed->Pager->Count(), 0);
+    EXPECT_EQ(Ed->Pager->Page(1)->GetStr(1), "Xine 1");
+
+    EdForm->close();  // room again: the close writes the edits and goes ahead
+    EXPECT_TRUE(EdForm->Closed());
+    EXPECT_EQ(ReadFileBytes(f), "X" + old.substr(1));
+}
