@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -46,6 +47,17 @@ protected:
         return names;
     }
 };
+
+// Runs f with files limited to 64 KiB, so a write-back of a larger text fails.
+void WithFileSizeLimit(const std::function<void()>& f) {
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64 << 10;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    f();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+}
 
 std::string Lines(int n, const char* eol) {
     std::string s;
@@ -103,13 +115,8 @@ TEST_F(TSaveTest, AFailedWriteChangesNothingAndKeepsTheEditsForAnotherTry) {
     const std::string old = Lines(20000, "\r\n");  // about 200 KiB
     Show(old);
     Type("X");
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 64 << 10;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = Ed->SaveText();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    bool ok = true;
+    WithFileSizeLimit([&] { ok = Ed->SaveText(); });
 
     EXPECT_FALSE(ok);
     ASSERT_EQ(Recorder().Boxes.size(), 1u);
@@ -128,13 +135,7 @@ TEST_F(TSaveTest, ClosingWhileTheTextCannotBeWrittenKeepsTheWindowAndTheEdits) {
     const std::string old = Lines(20000, "\r\n");
     Show(old);
     Type("X");
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 64 << 10;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    EdForm->close();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    WithFileSizeLimit([&] { EdForm->close(); });
 
     EXPECT_FALSE(EdForm->Closed());
     EXPECT_EQ(ReadFileBytes(f), old);
