@@ -8,35 +8,9 @@ bin="$1"
 . "$(dirname "$0")/xvfb.sh"
 shots="$work/shots"
 mkdir "$shots"
-boxes='Напоминание|Трассировка'
 font='DejaVu Sans Mono'
 
 cd "$work"
-
-start() {
-  "$bin" >>"$work/out.log" 2>&1 &
-  pid=$!
-}
-stop() {
-  kill -TERM "$pid"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  wait "$pid"
-  local rc=$?
-  pid=""
-  [ "$rc" -eq 0 ] || fail "$1: exit status $rc: $(cat "$work/out.log")"
-}
-alive() { kill -0 "$pid" 2>/dev/null || fail "yve ended $1: $(cat "$work/out.log")"; }
-# Waits for a window whose name matches and prints its id.
-window() {
-  local deadline=$((SECONDS + 60)) w=""
-  while [ -z "$w" ] && [ "$SECONDS" -lt "$deadline" ]; do
-    alive "while waiting for the window $1"
-    w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
-    [ -n "$w" ] || sleep 0.2
-  done
-  [ -n "$w" ] || fail "no window named $1"
-  echo "$w"
-}
 
 n=0
 shot() {
@@ -63,8 +37,7 @@ settle() {
   fail "the window keeps changing $1"
 }
 main_window() {
-  win="$(window '^yve( - .*)?$')"
-  case "$win" in FAIL*) fail "${win#FAIL: }" ;; esac
+  win="$(window '^yve( - .*)?$')" || fail "$win"
   xdotool windowfocus --sync "$win" || fail "cannot focus the yve window"
   if [ -z "${data:-}" ]; then
     shot
@@ -88,8 +61,7 @@ before=$n
 xdotool mousemove --window "$win" 150 120 click 3 || fail "cannot click"
 sleep 1
 xdotool key Down Down Right Return
-dlg="$(window '^FontDialog$')"
-case "$dlg" in FAIL*) fail "${dlg#FAIL: }" ;; esac
+dlg="$(window '^FontDialog$')" || fail "$dlg"
 xdotool windowfocus --sync "$dlg" || fail "cannot focus the font dialog"
 # The name box is at the top left of the dialog, OK at its bottom left.
 xdotool mousemove --window "$dlg" 100 17 click 1

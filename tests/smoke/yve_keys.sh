@@ -8,24 +8,9 @@ bin="$1"
 . "$(dirname "$0")/xvfb.sh"
 shots="$work/shots"
 mkdir "$shots"
-boxes='Напоминание|Трассировка'
 
 cd "$work"
 for i in $(seq 150); do : > "f$i"; done
-
-start() {
-  "$bin" >>"$work/out.log" 2>&1 &
-  pid=$!
-}
-stop() {
-  kill -TERM "$pid"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  wait "$pid"
-  local rc=$?
-  pid=""
-  [ "$rc" -eq 0 ] || fail "$1: exit status $rc: $(cat "$work/out.log")"
-}
-alive() { kill -0 "$pid" 2>/dev/null || fail "yve ended $1: $(cat "$work/out.log")"; }
 
 # First run: answer the first-run boxes, so that the second run starts without any.
 start
@@ -33,14 +18,7 @@ answer_boxes_until_window
 stop "first run"
 
 start
-deadline=$((SECONDS + 90))
-win=""
-while [ -z "$win" ] && [ "$SECONDS" -lt "$deadline" ]; do
-  alive "during the second start"
-  win="$(xdotool search --name '^yve( - .*)?$' 2>/dev/null | head -1)"
-  sleep 0.1
-done
-[ -n "$win" ] || fail "second run: no window captioned yve"
+win="$(window '^yve( - .*)?$')" || fail "second run: $win"
 xdotool windowfocus --sync "$win" || fail "cannot focus the yve window"
 
 # Images: xwd writes a header (big-endian 32-bit fields; width, height and bytes per line

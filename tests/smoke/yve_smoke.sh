@@ -6,8 +6,7 @@ bin="$1"
 . "$(dirname "$0")/xvfb.sh"
 
 cd "$work"
-"$bin" >"$work/out.log" 2>&1 &
-pid=$!
+start
 
 # Answer the first-run boxes (yve.ini created, Tras.txt not found), then wait for the window.
 answer_boxes_until_window
@@ -17,10 +16,5 @@ expected=$(printf '[YVE]\r\n<MainDir=%s/>\r\n<Inf=FldLst.txt>\r\n<Plain=Plain.tx
 [ "$(cat yve.ini)" = "$expected" ] || fail "yve.ini differs: $(cat -A yve.ini)"
 [ "$(wc -l < Tras.txt)" -eq 35 ] || fail "Tras.txt should have 35 lines"
 
-kill -TERM "$pid"
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-wait "$pid"
-rc=$?
-pid=""
-[ "$rc" -eq 0 ] || fail "exit status $rc: $(cat "$work/out.log")"
+stop "closing"
 echo "smoke: passed"
