@@ -8,6 +8,8 @@
 #include "editor/UEd.h"
 #include "navigation/UFiler.h"
 #include "platform/AnsiText.h"
+#include "platform/FileInfo.h"
+#include "platform/MapGuard.h"
 #include "platform/WriteBack.h"
 #include "text/UPager.h"
 #include "text/UTxtShop.h"
@@ -189,6 +191,9 @@ bool TEd::SaveText() {
         Filer->ReadMap().Close();
         return true;
     }
+    // Another program may have removed the file while it was shown; the view still holds
+    // the text, and the edits are written to the name anew.
+    const bool gone = FileInfoOf(name).Kind == TFileKind::Missing;
     // The pages are written straight from the view and the edited lines into the new
     // file's own mapping: the text is never copied whole.
     const TWriteBackResult r = WriteBack(
@@ -201,6 +206,11 @@ bool TEd::SaveText() {
         return false;
     }
     Tras(qbFiler, "Записан "_w + r.Written + (r.Backup.empty() ? std::string() : ", прежний текст в "_w + r.Backup));
+    if (gone) Warn("Файл "_w + r.Written + " был удалён другой программой: текст с правкой записан в него заново."_w);
+    // Pages of a file another program cut short read as zeros, and are written so.
+    if (TakeShrunkViewNotice())
+        Warn("Файл "_w + r.Written + " укорочен другой программой: пропавший конец текста записан нулями"_w +
+             (r.Backup.empty() ? std::string() : ", оставшийся текст сохранён в "_w + r.Backup) + ".");
     if (r.OtherLinks > 0)
         Tras(qbFiler, "У файла "_w + r.Written + " есть другие имена (" + IntToDec(r.OtherLinks) +
                           "): они сохранили прежний текст"_w);

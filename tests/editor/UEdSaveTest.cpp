@@ -1,6 +1,7 @@
-// Writing an edited text back from the editor: exactly the text on the screen with
-// CR LF ends, the old bytes kept in one backup, nothing written for an unedited text,
-// and a failed write that changes nothing and keeps the edits.
+// Writing an edited text back when it is left: exactly the text on the screen with CR LF
+// ends, the old bytes kept in one backup, nothing written for an unedited text, a failed
+// write that changes nothing and keeps the edits, and no edit lost when another program
+// removes or shortens the file meanwhile.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "app/InputTestSupport.h"
 #include "editor/UCaret.h"
+#include "navigation/UFiler.h"
 #include "platform/AnsiText.h"
 #include "text/UPager.h"
 
@@ -67,10 +69,12 @@ std::string Lines(int n, const char* eol) {
 
 }  // namespace
 
-TEST_F(TSaveTest, AnEditedTextIsWrittenWithCrLfAndItsOldBytesKeptInOneBackup) {
+TEST_F(TSaveTest, EscWritesTheEditedTextWithCrLfAndKeepsItsOldBytesInOneBackup) {
     // LF ends and a last line without one: everything is written back with CR LF.
     const std::string old = Lines(99, "\n") + "last";
     Show(old);
+    const std::string listing = Ed->Filer->ParentFileName();
+    ASSERT_FALSE(listing.empty());
     ASSERT_GE(Ed->Pager->Count(), 3);
     const std::int32_t third = Ed->Pager->FirstStrNum(3);
 
@@ -82,7 +86,8 @@ TEST_F(TSaveTest, AnEditedTextIsWrittenWithCrLfAndItsOldBytesKeptInOneBackup) {
     GoTo(100, 2);
     Type("A");
 
-    ASSERT_TRUE(Ed->SaveText());
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Ed->Filer->CurFileName(), listing);
     std::string expected;
     for (int i = 1; i <= 99; ++i) {
         std::string line = "line " + std::to_string(i);
@@ -95,20 +100,32 @@ TEST_F(TSaveTest, AnEditedTextIsWrittenWithCrLfAndItsOldBytesKeptInOneBackup) {
     ASSERT_EQ(Backups(), std::vector<std::string>{"t.txt~100000"});
     EXPECT_EQ(ReadFileBytes(Dir.File("t.txt~100000")), old);
     EXPECT_EQ(Ed->EditCount, 0);
-    EXPECT_TRUE(Recorder().Boxes.empty());
+    EXPECT_TRUE(Recorder().Boxes.empty()) << Recorder().Texts()[0];
+
+    // Shown again, the text reads as it was written, the caret on the line it was left
+    // on; leaving it unedited writes nothing more.
+    Ed->OpenFile(f, 1);
+    EXPECT_EQ(Ed->Pager->TotalStr, 100);
+    EXPECT_EQ(Ed->CaretLineText(), "lAst");
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(ReadFileBytes(f), expected);
+    EXPECT_EQ(Backups().size(), 1u);
 }
 
-TEST_F(TSaveTest, AnUneditedTextIsNeverWritten) {
-    Show("abc\r\n");
+TEST_F(TSaveTest, ATextOpenedAndLeftWithoutAnEditIsNeverWritten) {
+    Show("abc\r\nlast");
     struct stat before {}, after {};
-    ::stat(f.c_str(), &before);
+    ASSERT_EQ(::stat(f.c_str(), &before), 0);
     Type("a");  // the same character: no edit
     Press(Qt::Key_Down);
-    ASSERT_TRUE(Ed->SaveText());
-    ::stat(f.c_str(), &after);
+    Press(Qt::Key_Escape);
+    ASSERT_EQ(::stat(f.c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
     EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+    EXPECT_EQ(ReadFileBytes(f), "abc\r\nlast");
     EXPECT_TRUE(Backups().empty());
+    EXPECT_FALSE(FileExistsForTest(Dir.File("~b$t.txt")));
 }
 
 TEST_F(TSaveTest, AFailedWriteChangesNothingAndKeepsTheEditsForAnotherTry) {
@@ -145,4 +162,33 @@ TEST_F(TSaveTest, ClosingWhileTheTextCannotBeWrittenKeepsTheWindowAndTheEdits) {
     EdForm->close();  // room again: the close writes the edits and goes ahead
     EXPECT_TRUE(EdForm->Closed());
     EXPECT_EQ(ReadFileBytes(f), "X" + old.substr(1));
+}
+
+TEST_F(TSaveTest, ATextRemovedByAnotherProgramWhileShownIsWrittenAnewWithTheEdits) {
+    const std::string old = Lines(4000, "\r\n");
+    Show(old);
+    Type("X");
+    ASSERT_EQ(::unlink(f.c_str()), 0);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(ReadFileBytes(f), "X" + old.substr(1));
+    EXPECT_TRUE(Backups().empty());  // there was nothing left to keep
+    ASSERT_EQ(Recorder().Boxes.size(), 1u);
+    EXPECT_NE(Recorder().Texts()[0].find("удалён другой программой"_w), std::string::npos) << Recorder().Texts()[0];
+}
+
+TEST_F(TSaveTest, ATextCutShortByAnotherProgramWhileShownKeepsTheEditsAndWhatWasLeft) {
+    const std::string old = Lines(4000, "\r\n");
+    Show(old);
+    Type("X");
+    ASSERT_EQ(::truncate(f.c_str(), 10), 0);
+    Press(Qt::Key_Escape);
+    // The lines already laid out are written as they are on the screen; the rest of the
+    // text, gone from the disk, reads as zeros, and the user is told so.
+    const std::string written = ReadFileBytes(f);
+    EXPECT_EQ(written.substr(0, 16), "Xine 1\r\nline 2\r\n");
+    ASSERT_EQ(Backups().size(), 1u);
+    EXPECT_EQ(ReadFileBytes(Dir.File(Backups()[0])), old.substr(0, 10));
+    ASSERT_FALSE(Recorder().Boxes.empty());
+    EXPECT_NE(Recorder().Texts()[0].find("укорочен другой программой"_w), std::string::npos) << Recorder().Texts()[0];
+    EXPECT_NE(Recorder().Texts()[0].find(f), std::string::npos) << Recorder().Texts()[0];
 }
