@@ -25,7 +25,7 @@ public:
     std::int32_t BackLines = 0;
     std::int32_t JumpLines = 0;
 
-    const std::string& SS() const { return Texts.Text; }
+    const std::string& SS() const { return Texts.Text.Str(); }
     const std::string& SF() const { return Texts.Marks; }
 };
 

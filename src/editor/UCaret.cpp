@@ -472,20 +472,7 @@ bool TCaret::PointToPos(TPoint p, std::int32_t& lineNo, std::int32_t& column) {
     lineNo = i + page->FirstStr - 1;
 
     const TRect r = LineScreenRect(*line, origin);
-    column = 1;
-    if (p.X > r.Left) {
-        TTagShop& tags = LineTags(*page);
-        TRect cell{r.Left, r.Top, r.Left, r.Top};
-        for (std::int32_t c = 1;; ++c) {
-            const TRect next = line->CharOut(tags, c, false, cell);
-            // Past the text the cells are blanks; a blank of no width would never get there.
-            if (next.Right >= p.X || next.Right <= cell.Right) {
-                column = c;
-                break;
-            }
-            cell = next;
-        }
-    }
+    column = p.X > r.Left ? line->ColumnAt(LineTags(*page), origin, p.X) : 1;
     Ed->Framer->ResetOrigin();
     return true;
 }

@@ -258,7 +258,7 @@ void TEd::ShowF6() {
     TPgOne* page = Pager->Active();
     if (!page) return;
     if (!page->Opened()) page->Open();
-    if (TStrOne* line = page->StrOne(Caret->LineInPage)) Warn(line->Marks + "\n" + line->Text);
+    if (TStrOne* line = page->StrOne(Caret->LineInPage)) Warn(line->Marks + "\n" + std::string(line->Text.View()));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -403,19 +403,23 @@ void TEd::ClearBuffer() {
 
 void TEd::DrawOnePage(TPgOne& page) {
     if (!page.Opened()) page.Open();
-    if (NViz > page.NViz() || page.QLite()) {
+    const TPoint at = Framer->DrawPoint();
+    // The page's picture holds the columns in sight and some either side; a frame moved
+    // past them has them drawn anew.
+    const bool moved = page.WantBand(-std::int64_t(at.X), std::int64_t(FrameSize().X) - at.X);
+    if (moved || NViz > page.NViz() || page.QLite()) {
         page.Draw();
         page.SetNViz(NViz);
     }
-    const TPoint at = Framer->DrawPoint();
-    TBitmap* bmp = page.Bmp();
-    const int w = bmp ? bmp->Width() : 0;
-    const int h = bmp ? bmp->Height() : 0;
-    if (bmp) Buffer.Canvas.CopyRect(TRect{at.X, at.Y, at.X + w, at.Y + h}, bmp->Canvas, TRect{0, 0, w, h});
+    const int w = page.PixWidth();
+    const int h = page.PixHeight();
+    page.CopyTo(Buffer.Canvas, at, TRect{0, 0, w, h});
     const TRect screen{at.X, at.Y, at.X + w, at.Y + h};
     page.SetScreenRect(screen);
-    FrameOutsideColor(TRect{screen.Left, screen.Top, screen.Right - 1, screen.Bottom - 1}, &Buffer.Canvas,
-                      0xFF0000);
+    // The outline of a page far wider than the frame is drawn as far as the frame shows.
+    const std::int32_t far = FrameSize().X + 2;
+    FrameOutsideColor(TRect{std::max(screen.Left, -2), screen.Top, std::min(screen.Right - 1, far), screen.Bottom - 1},
+                      &Buffer.Canvas, 0xFF0000);
 }
 
 void TEd::DrawPages() {

@@ -100,7 +100,7 @@ void TEd::EditAtCaret(int kind, char ch) {
     std::int32_t index = 0;
     TStrOne* line = EditLine(page, index);
     if (!line) return;
-    std::string& text = line->Text;
+    std::string& text = line->Text.Edit();
     const auto column = std::size_t(std::max(1, Caret->Column));
     if (kind == kEditOverwrite) {
         // The same character, or a blank past the end, changes nothing.
@@ -140,8 +140,7 @@ void TEd::RedrawLine(TPgOne& page, std::int32_t index, std::size_t oldLen, TSize
         page.Draw();
         page.SetNViz(NViz);
     }
-    TBitmap* bmp = page.Bmp();
-    if (!bmp) return;
+    if (!page.Bmp()) return;
     // The old and the new extent of the line: what the old text covered is cleared too.
     const TRect r{line->X, line->Y, line->X + std::max(line->Width, oldSize.Cx),
                   line->Y + std::max(line->Height, oldSize.Cy)};
@@ -150,7 +149,7 @@ void TEd::RedrawLine(TPgOne& page, std::int32_t index, std::size_t oldLen, TSize
     const TRect screen = page.ScreenRect();
     TRect dest = r;
     OffsetRect(dest, TPoint{screen.Left, screen.Top});
-    Buffer.Canvas.CopyRect(dest, bmp->Canvas, r);
+    page.CopyTo(Buffer.Canvas, {screen.Left, screen.Top}, r);
     Caret->Hide();
     WindowCanvas().CopyRect(dest, Buffer.Canvas, dest);
     Caret->PlaceOnCurrentPoint();
@@ -167,9 +166,9 @@ void TEd::LeaveStr() {
             return;
         }
         PrepareLine(*page, index);
-        const std::size_t keep = line->Text.find_last_not_of(' ') + 1;  // npos + 1 == 0
+        const std::size_t keep = line->Text.View().find_last_not_of(' ') + 1;  // npos + 1 == 0
         if (keep < line->Text.size()) {
-            line->Text.resize(keep);
+            line->Text.Edit().resize(keep);
             Measure(*line);
             page->RefitWd();
             // The stripped blanks are background: only a page that got narrower shows it.

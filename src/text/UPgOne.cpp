@@ -1,11 +1,14 @@
 #include "text/UPgOne.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <ostream>
 
 #include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
 #include "platform/Canvas.h"
+#include "text/UCoder.h"
 #include "text/UTagShop.h"
 #include "util/StrUtil.h"
 
@@ -78,21 +81,95 @@ std::uint64_t Distance2(const TRect& c, TPoint target) {
     return std::uint64_t(dx * dx) + std::uint64_t(dy * dy);
 }
 
-// The advance shared by all 256 bytes of a table, 0 when they differ. Tables belong to
-// faces that live for the whole run, so the last answer is kept.
+// The advance shared by all 256 bytes of a table, 0 when they differ.
+std::int32_t CommonAdvance(const std::int32_t* table) {
+    for (int b = 1; b < 256; ++b)
+        if (table[b] != table[0]) return 0;
+    return table[0];
+}
+
+// The same for the byte tables of fonts, which live for the whole run: the last answer
+// is kept.
 std::int32_t EvenAdvance(const std::int32_t* table) {
     static const std::int32_t* lastTable = nullptr;
     static std::int32_t lastAdvance = 0;
     if (table != lastTable) {
-        lastAdvance = table[0];
-        for (int b = 1; b < 256; ++b)
-            if (table[b] != lastAdvance) lastAdvance = 0;
+        lastAdvance = CommonAdvance(table);
         lastTable = table;
     }
     return lastAdvance;
 }
 
+std::uint64_t Fingerprint(const std::int32_t* table) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (int b = 0; b < 256; ++b) h = (h ^ std::uint32_t(table[b])) * 1099511628211ull;
+    return h | 1;  // never 0, which marks stops that were never made
+}
+
+// Characters drawn through Unicode: each byte measured once for a face and a code page.
+// False when a cell is not as tall as the font's cell.
+bool WideAdvances(TTagShop& tags, std::int32_t cellHeight, std::array<std::int32_t, 256>& table) {
+    static const void* lastFace = nullptr;
+    static std::string lastPage;
+    static std::int32_t lastHeight = 0;
+    static std::array<std::int32_t, 256> lastTable{};
+    static bool lastFlat = false;
+    const void* face = tags.DC->Font.Advances().data();
+    const std::string& page = tags.Owner->Coder().Name;
+    if (face != lastFace || page != lastPage || cellHeight != lastHeight) {
+        const TTyper& typer = tags.Owner->Typer();
+        lastFlat = true;
+        for (int b = 0; b < 256; ++b) {
+            const TRect cell = typer.CharOut(std::uint8_t(b), false, tags, {0, 0});
+            lastTable[std::size_t(b)] = cell.Right;
+            if (cell.Left != 0 || cell.Top != 0 || cell.Bottom != cellHeight) lastFlat = false;
+        }
+        lastFace = face;
+        lastPage = page;
+        lastHeight = cellHeight;
+    }
+    table = lastTable;
+    return lastFlat;
+}
+
 }  // namespace
+
+// ---- the characters of a line ----
+
+TLineText& TLineText::operator=(std::string s) {
+    own_ = std::move(s);
+    owned_ = true;
+    view_ = {};
+    Stops.clear();
+    StopsKey = 0;
+    return *this;
+}
+
+TLineText TLineText::Viewing(std::string_view bytes) {
+    TLineText t;
+    t.view_ = bytes;
+    return t;
+}
+
+const std::string& TLineText::Str() const {
+    if (!owned_) {
+        own_.assign(view_);
+        owned_ = true;
+    }
+    return own_;
+}
+
+std::string& TLineText::Edit() {
+    Str();
+    view_ = {};
+    Stops.clear();
+    StopsKey = 0;
+    return own_;
+}
+
+std::ostream& operator<<(std::ostream& os, const TLineText& t) { return os << t.View(); }
+
+// ---- measuring ----
 
 TLineMeter::TLineMeter(TTagShop& tags) : tags_(tags) {
     const TCharOut out = tags.Owner->Typer().Out;
@@ -101,15 +178,22 @@ TLineMeter::TLineMeter(TTagShop& tags) : tags_(tags) {
     emptyHeight_ = tags.Owner->Typer().CharOut('N', false, tags, {0, 0}).Bottom;
     if (!even_) return;
     if (!tags.DC) {  // nothing to measure on: every cell is empty
-        bytes_ = true;
-        return;
+        table_ = own_.data();
+    } else {
+        cellHeight_ = tags.DC->Font.CellHeight();
+        if (out == &TTagShop::CharOutA) {
+            table_ = tags.DC->Font.Advances().data();
+            advance_ = EvenAdvance(table_);
+        } else if (WideAdvances(tags, cellHeight_, own_)) {
+            table_ = own_.data();
+            advance_ = CommonAdvance(table_);
+        } else {
+            return;  // cells of different heights: walked
+        }
     }
-    cellHeight_ = tags.DC->Font.CellHeight();
-    if (out == &TTagShop::CharOutA) {
-        bytes_ = true;
-        table_ = tags.DC->Font.Advances().data();
-        advance_ = EvenAdvance(table_);
-    }
+    bytes_ = true;
+    flat_ = true;
+    key_ = Fingerprint(table_);
 }
 
 std::int32_t TLineMeter::Height(std::string_view text) const {
@@ -117,15 +201,17 @@ std::int32_t TLineMeter::Height(std::string_view text) const {
     return even_ ? cellHeight_ : Walk(text).Cy;
 }
 
+std::int64_t TLineMeter::Sum(std::string_view bytes) const {
+    if (advance_ != 0) return std::int64_t(bytes.size()) * advance_;
+    std::int64_t width = 0;
+    for (const char c : bytes) width += table_[static_cast<std::uint8_t>(c)];
+    return width;
+}
+
 TSize TLineMeter::Size(std::string_view text) const {
     if (text.empty()) return {0, emptyHeight_};
     if (!bytes_) return Walk(text);
-    std::int32_t width = 0;
-    if (advance_ != 0)
-        width = std::int32_t(text.size()) * advance_;
-    else if (table_)
-        for (const char c : text) width += table_[static_cast<std::uint8_t>(c)];
-    return {width, cellHeight_};
+    return {SatPixels(Sum(text)), cellHeight_};
 }
 
 TSize TLineMeter::Walk(std::string_view text) const {
@@ -137,8 +223,71 @@ TSize TLineMeter::Walk(std::string_view text) const {
         cell = typer.CharOut(static_cast<std::uint8_t>(c), false, tags_, {cell.Right + off.X, cell.Top + off.Y});
         size.Cx = std::max(size.Cx, cell.Right);
         size.Cy = std::max(size.Cy, cell.Bottom);
+        // Past the widest picture the rest would only overflow the coordinates.
+        if (std::abs(cell.Right) >= kMaxPixels || std::abs(cell.Top) >= kMaxPixels) break;
     }
+    size.Cx = std::min(size.Cx, kMaxPixels);
     return size;
+}
+
+void TLineMeter::Stops(const TLineText& text, std::size_t k) const {
+    auto& stops = text.Stops;
+    if (text.StopsKey != key_) {
+        stops.assign(1, 0);
+        text.StopsKey = key_;
+    }
+    const std::string_view bytes = text.View();
+    const std::size_t last = bytes.size() / TLineText::kStride;
+    k = std::min(k, last);
+    while (stops.size() <= k) {
+        const std::size_t from = (stops.size() - 1) * TLineText::kStride;
+        stops.push_back(stops.back() + Sum(bytes.substr(from, TLineText::kStride)));
+    }
+}
+
+std::int64_t TLineMeter::LeftOf(const TLineText& text, std::int64_t column) const {
+    const std::int64_t before = std::max<std::int64_t>(column - 1, 0);  // cells left of the column
+    const std::string_view bytes = text.View();
+    const auto size = std::int64_t(bytes.size());
+    const std::int64_t inText = std::min(before, size);
+    std::int64_t left = 0;
+    if (advance_ != 0) {
+        left = inText * advance_;
+    } else if (inText > 0) {
+        const auto k = std::size_t(inText) / TLineText::kStride;
+        if (k > 0) Stops(text, k);
+        const std::size_t from = k * TLineText::kStride;
+        left = (k > 0 ? text.Stops[k] : 0) + Sum(bytes.substr(from, std::size_t(inText) - from));
+    }
+    return left + (before - inText) * table_[std::uint8_t(' ')];
+}
+
+std::int64_t TLineMeter::ColumnAt(const TLineText& text, std::int64_t x) const {
+    if (x <= 0) return 1;
+    const std::string_view bytes = text.View();
+    const auto size = std::int64_t(bytes.size());
+    // Within the text: the first column whose right edge reaches x.
+    std::int64_t column = 0;
+    if (advance_ != 0) {
+        column = (x + advance_ - 1) / advance_;  // right edge of column c: c * advance
+        if (column <= size) return column;
+    } else if (size > 0) {
+        Stops(text, std::size_t(size) / TLineText::kStride);
+        const auto& stops = text.Stops;
+        // The last stop left of x, then byte by byte.
+        const auto it = std::lower_bound(stops.begin(), stops.end(), x);
+        const auto k = std::size_t(std::max<std::ptrdiff_t>(it - stops.begin() - 1, 0));
+        std::int64_t right = stops[k];
+        for (std::size_t i = k * TLineText::kStride; i < bytes.size(); ++i) {
+            right += table_[static_cast<std::uint8_t>(bytes[i])];
+            if (right >= x) return std::int64_t(i) + 1;
+        }
+    }
+    // Past the text: blanks.
+    const std::int64_t width = LeftOf(text, size + 1);
+    const std::int32_t blank = table_[std::uint8_t(' ')];
+    if (blank <= 0) return size + 1;
+    return size + std::max<std::int64_t>(1, (x - width + blank - 1) / blank);
 }
 
 // ---- TStrOne ----
@@ -156,9 +305,47 @@ TRect TStrOne::CharOut(TTagShop& tags, int column, bool draw, const TRect& prev)
                                        {prev.Right + off.X, prev.Top + off.Y});
 }
 
-void TStrOne::DrawStr(TPoint origin, TTagShop& tags) const {
-    TRect cell = EmptyCell({origin.X + X, origin.Y + Y});
-    for (int i = 1; i <= int(Text.size()); ++i) cell = CharOut(tags, i, true, cell);
+namespace {
+
+// The cell of a column of a flat line put at left, its coordinates kept in range.
+TRect FlatCellAt(const TLineMeter& meter, const TStrOne& line, TPoint at, std::int64_t column, std::int64_t left) {
+    const auto c = std::size_t(column);
+    const char ch = column >= 1 && c <= line.Text.size() ? line.Text[c - 1] : ' ';
+    const std::int64_t right = left + meter.Advance(static_cast<std::uint8_t>(ch));
+    return {SatPixels(left), at.Y, SatPixels(right), at.Y + meter.CellHeight()};
+}
+
+// A cell of a flat line: its place is found by sums.
+TRect FlatCell(const TLineMeter& meter, const TStrOne& line, TPoint at, std::int64_t column) {
+    return FlatCellAt(meter, line, at, column, at.X + meter.LeftOf(line.Text, column));
+}
+
+}  // namespace
+
+void TStrOne::DrawStr(TPoint origin, TTagShop& tags, std::int32_t clipLeft, std::int32_t clipRight) const {
+    const TLineMeter meter(tags);
+    const TPoint at{origin.X + X, origin.Y + Y};
+    const auto size = std::int64_t(Text.size());
+    if (meter.Flat()) {
+        // Straight to the first column in sight, then until the first one past it.
+        const TTyper& typer = tags.Owner->Typer();
+        const std::int64_t from = meter.ColumnAt(Text, std::int64_t(clipLeft) - at.X);
+        std::int64_t left = at.X + meter.LeftOf(Text, from);
+        for (std::int64_t i = from; i <= size; ++i) {
+            const TRect cell = FlatCellAt(meter, *this, at, i, left);
+            left += meter.Advance(static_cast<std::uint8_t>(Text[std::size_t(i - 1)]));
+            if (cell.Left >= clipRight || cell.Left >= kMaxPixels) break;
+            typer.CharOut(static_cast<std::uint8_t>(Text[std::size_t(i - 1)]), true, tags, {cell.Left, cell.Top});
+        }
+        return;
+    }
+    TRect cell = EmptyCell(at);
+    for (std::int64_t i = 1; i <= size; ++i) {
+        const TRect next = CharOut(tags, Sat32(i), false, cell);
+        if (next.Right >= clipLeft && next.Left < clipRight) CharOut(tags, Sat32(i), true, cell);
+        cell = next;
+        if (std::abs(cell.Right) >= kMaxPixels) break;
+    }
 }
 
 TRect TStrOne::CharRect(TTagShop& tags, TPoint start, int column) const {
@@ -166,19 +353,71 @@ TRect TStrOne::CharRect(TTagShop& tags, TPoint start, int column) const {
         Warn("StrOne.CharRect IChar=" + IntToDec(column) + " <1!!!");
         return EmptyCell(start);
     }
-    TRect cell = EmptyCell({start.X + X, start.Y + Y});
-    for (int i = 1; i <= column; ++i) cell = CharOut(tags, i, false, cell);
+    const TPoint at{start.X + X, start.Y + Y};
+    const TLineMeter meter(tags);
+    if (meter.Flat()) return FlatCell(meter, *this, at, column);
+    TRect cell = EmptyCell(at);
+    for (int i = 1; i <= column; ++i) {
+        cell = CharOut(tags, i, false, cell);
+        if (std::abs(cell.Right) >= kMaxPixels) break;
+    }
     return cell;
 }
 
 bool TStrOne::NearestChar(TTagShop& tags, TPoint origin, TPoint target, char direction, int excluded,
                           int& column, TRect& cell) const {
-    bool found = false;
-    TRect prev = EmptyCell({origin.X + X, origin.Y + Y});
-    std::uint64_t best = 0;
+    const TLineMeter meter(tags);
+    const TPoint at{origin.X + X, origin.Y + Y};
+    const auto size = std::int64_t(Text.size());
     const std::int64_t tx = 2 * std::int64_t(target.X), ty = 2 * std::int64_t(target.Y);
-    for (int i = 1;; ++i) {
-        const TRect c = CharOut(tags, i, false, prev);
+    const auto sideOf = [&](const TRect& c) {
+        const std::int64_t cx = std::int64_t(c.Left) + c.Right, cy = std::int64_t(c.Top) + c.Bottom;
+        switch (direction) {
+            case 'd': return cy > ty;
+            case 'u': return cy < ty;
+            case 'l': return cx < tx;
+            case 'r': return cx > tx;
+            default: return true;
+        }
+    };
+    // The next cell: on a flat line at the previous one's right edge.
+    std::int64_t left = 0;
+    const auto cellOf = [&](std::int64_t i, const TRect& prev) {
+        if (!meter.Flat()) return CharOut(tags, Sat32(i), false, prev);
+        const TRect c = FlatCellAt(meter, *this, at, i, left);
+        left += c.Right - c.Left;
+        return c;
+    };
+    bool found = false;
+    std::uint64_t best = 0;
+    std::int64_t first = 1;
+    TRect prev = EmptyCell(at);
+    if (meter.Flat()) {
+        // Every column whose right edge lies left of the target is nearer than the one
+        // before it and lies left of the target at the same height: a walk from the
+        // first column would pass them all, keeping the last one it may keep. Start
+        // after them instead, in the state that walk would reach.
+        first = std::max<std::int64_t>(1, meter.ColumnAt(Text, std::int64_t(target.X) - at.X) - 1);
+        first = std::min<std::int64_t>(first, INT32_MAX - 1);
+        if (first > 1) {
+            const TRect one = FlatCell(meter, *this, at, 1);
+            best = Distance2(one, target);
+            prev = FlatCell(meter, *this, at, first - 1);
+            if (direction != 'r' && sideOf(prev)) {
+                std::int64_t kept = first - 1;
+                if (kept == excluded) --kept;
+                if (kept >= 1) {
+                    cell = kept == first - 1 ? prev : FlatCell(meter, *this, at, kept);
+                    column = int(kept);
+                    best = Distance2(cell, target);
+                    found = true;
+                }
+            }
+        }
+    }
+    left = at.X + (meter.Flat() ? meter.LeftOf(Text, first) : 0);
+    for (std::int64_t i = first; i <= INT32_MAX; ++i) {
+        const TRect c = cellOf(i, prev);
         const std::uint64_t d = Distance2(c, target);
         if (i == 1)
             best = d;
@@ -186,25 +425,32 @@ bool TStrOne::NearestChar(TTagShop& tags, TPoint origin, TPoint target, char dir
             break;
         // Past the text every column is a blank one step further on; a step of nothing
         // would never get farther away.
-        if (i > int(Text.size()) + 1 && c == prev) break;
-        const std::int64_t cx = std::int64_t(c.Left) + c.Right, cy = std::int64_t(c.Top) + c.Bottom;
-        bool side = true;
-        switch (direction) {
-            case 'd': side = cy > ty; break;
-            case 'u': side = cy < ty; break;
-            case 'l': side = cx < tx; break;
-            case 'r': side = cx > tx; break;
-            default: break;
-        }
-        if (i != excluded && side) {
+        if (i > size + 1 && c == prev) break;
+        if (i != excluded && sideOf(c)) {
             best = d;
-            column = i;
+            column = int(i);
             cell = c;
             found = true;
         }
         prev = c;
+        if (std::abs(c.Right) >= kMaxPixels) break;
     }
     return found;
+}
+
+std::int32_t TStrOne::ColumnAt(TTagShop& tags, TPoint origin, std::int32_t x) const {
+    const std::int32_t left = origin.X + X;
+    if (x <= left) return 1;
+    const TLineMeter meter(tags);
+    if (meter.Flat()) return Sat32(meter.ColumnAt(Text, std::int64_t(x) - left));
+    TRect cell{left, origin.Y + Y, left, origin.Y + Y};
+    for (std::int32_t c = 1; c < INT32_MAX; ++c) {
+        const TRect next = CharOut(tags, c, false, cell);
+        // Past the text the cells are blanks; a blank of no width would never get there.
+        if (next.Right >= x || next.Right <= cell.Right || next.Right >= kMaxPixels) return c;
+        cell = next;
+    }
+    return INT32_MAX;
 }
 
 void TStrOne::SetMark(std::string_view key, std::string_view value, int column) {
@@ -263,7 +509,21 @@ struct TPgOne::TShown {
     TRect ScreenRect;
     std::unique_ptr<TBitmap> Bmp;
     bool QLite = false;
+    std::int32_t BandLeft = 0;   // the page columns the bitmap holds start here
+    std::int32_t BandWidth = 0;  // and are this wide (up to the page's right edge)
 };
+
+namespace {
+
+// The band a page's bitmap holds: the columns in sight and as many again either side,
+// at least kBandMargin and at most kBandMaxMargin pixels, so that a caret step or a drag
+// rarely needs the page drawn again.
+constexpr std::int64_t kBandMargin = 512;
+constexpr std::int64_t kBandMaxMargin = 2048;
+// Before the frame asked for any: from the left edge.
+constexpr std::int32_t kFirstBand = 4096;
+
+}  // namespace
 
 TPgOne::TPgOne() = default;
 TPgOne::~TPgOne() = default;
@@ -301,7 +561,8 @@ std::string TPgOne::GetNextStr() {
 
 std::string TPgOne::GetStr(std::int32_t i) {
     if (i < 1 || i > NStr) return {};
-    if (Opened()) return i <= std::int32_t(shown_->Lines.size()) ? shown_->Lines[std::size_t(i - 1)].Text : "";
+    if (Opened())
+        return i <= std::int32_t(shown_->Lines.size()) ? shown_->Lines[std::size_t(i - 1)].Text.Str() : "";
     TLineWalk walk(*this);
     std::string_view line;
     for (std::int32_t k = 1; k <= i; ++k) line = walk.Next();
@@ -338,7 +599,8 @@ void TPgOne::Open() {
     {
         TLineWalk walk(*this);
         for (std::int32_t i = 0; i < NStr; ++i) {
-            TStrOne& line = s.Lines.emplace_back(std::string(walk.Next()));
+            TStrOne& line = s.Lines.emplace_back();
+            line.Text = TLineText::Viewing(walk.Next());
             line.Y = y;
             const TSize size = meter.Size(line.Text);
             line.Width = size.Cx;
@@ -349,6 +611,8 @@ void TPgOne::Open() {
     }
     s.PixWidth = widest;
     s.PixHeight = y;
+    s.BandLeft = 0;
+    s.BandWidth = kFirstBand;
     Lit = 1;
     s.QLite = true;
     Draw();
@@ -360,8 +624,11 @@ void TPgOne::Draw() {
         return;
     }
     TShown& s = *shown_;
-    if (!s.Bmp || s.Bmp->Width() != s.PixWidth || s.Bmp->Height() != s.PixHeight)
-        s.Bmp = std::make_unique<TBitmap>(s.PixWidth, s.PixHeight);
+    // The band stays inside the page; a page narrower than the band is drawn whole.
+    s.BandLeft = std::clamp(s.BandLeft, 0, std::max(0, s.PixWidth - s.BandWidth)) & ~7;
+    const std::int32_t width = std::min(s.BandWidth, s.PixWidth - s.BandLeft);
+    if (!s.Bmp || s.Bmp->Width() != width || s.Bmp->Height() != s.PixHeight)
+        s.Bmp = std::make_unique<TBitmap>(width, s.PixHeight);
     s.QLite = false;
     TTagShop& tags = Owner->DisplayTags();
     TCanvas& canvas = s.Bmp->Canvas;
@@ -391,8 +658,35 @@ void TPgOne::DrawLine(std::int32_t i) {
     // The store draws on the page only for the while: the bitmap dies with the page.
     TCanvas* const dc = tags.DC;
     tags.DC = &canvas;
-    shown_->Lines[std::size_t(i - 1)].DrawStr({0, 0}, tags);
+    shown_->Lines[std::size_t(i - 1)].DrawStr({-shown_->BandLeft, 0}, tags, 0, shown_->Bmp->Width());
     tags.DC = dc;
+}
+
+bool TPgOne::WantBand(std::int64_t left, std::int64_t right) {
+    if (!shown_) return false;
+    TShown& s = *shown_;
+    left = std::clamp<std::int64_t>(left, 0, s.PixWidth);
+    right = std::clamp<std::int64_t>(right, left, s.PixWidth);
+    const std::int64_t held = std::min<std::int64_t>(s.BandWidth, s.PixWidth - s.BandLeft);
+    if (left >= s.BandLeft && right <= s.BandLeft + held) return false;
+    const std::int64_t margin = std::clamp(right - left, kBandMargin, kBandMaxMargin);
+    s.BandWidth = Sat32(right - left + 2 * margin + 8);
+    s.BandLeft = Sat32(std::max<std::int64_t>(0, left - margin)) & ~7;  // the pattern repeats every 8
+    return true;
+}
+
+std::int32_t TPgOne::BandLeft() const { return shown_ ? shown_->BandLeft : 0; }
+
+void TPgOne::CopyTo(TCanvas& dst, TPoint pageAt, const TRect& r) const {
+    if (!shown_ || !shown_->Bmp) return;
+    const TBitmap& bmp = *shown_->Bmp;
+    const std::int32_t band = shown_->BandLeft;
+    const TRect src{std::max(r.Left, band) - band, std::max(r.Top, 0), std::min(r.Right, band + bmp.Width()) - band,
+                    std::min(r.Bottom, bmp.Height())};
+    if (src.Left >= src.Right || src.Top >= src.Bottom) return;
+    const TRect dest{pageAt.X + band + src.Left, pageAt.Y + src.Top, pageAt.X + band + src.Right,
+                     pageAt.Y + src.Bottom};
+    dst.CopyRect(dest, bmp.Canvas, src);
 }
 
 void TPgOne::ClearRect(const TRect& r) {
@@ -401,7 +695,9 @@ void TPgOne::ClearRect(const TRect& r) {
     const TBrush brush = canvas.Brush;
     canvas.Brush.Style = TBrushStyle::Solid;
     canvas.Brush.Pattern = PageBackPattern();
-    canvas.FillRect(r);
+    TRect band = r;
+    OffsetRect(band, TPoint{-shown_->BandLeft, 0});
+    canvas.FillRect(band);
     canvas.Brush = brush;
 }
 
@@ -416,11 +712,9 @@ void TPgOne::RectToEd(const TRect& r) {
     if (edViz > NViz()) Warn("Вызов RectToEd когда Ed.NViz > Pg.NViz");
     TCanvas* ed = Owner->EdCanvas();
     if (!ed || !shown_ || !shown_->Bmp) return;
-    TRect dest = r;
-    OffsetRect(dest, Owner->PageOrigin());
     const TCopyMode mode = ed->CopyMode;
     ed->CopyMode = TCopyMode::SrcCopy;
-    ed->CopyRect(dest, shown_->Bmp->Canvas, r);
+    CopyTo(*ed, Owner->PageOrigin(), r);
     ed->CopyMode = mode;
 }
 
@@ -432,7 +726,7 @@ bool TPgOne::RefitWidth() {
         widest = std::max(widest, line.Width);
         longest = std::max(longest, line.Text.size());
     }
-    Wd = std::int32_t(longest);
+    Wd = Sat32(longest);
     if (widest == shown_->PixWidth) return false;
     shown_->PixWidth = widest;
     Draw();
@@ -473,7 +767,7 @@ bool TPgOne::RefitWd() {
         TLineWalk walk(*this);
         for (std::int32_t i = 0; i < NStr; ++i) longest = std::max(longest, walk.Next().size());
     }
-    const auto wd = std::int32_t(longest);
+    const std::int32_t wd = Sat32(longest);
     if (wd == Wd) return false;
     Wd = wd;
     return true;

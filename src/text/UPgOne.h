@@ -5,10 +5,14 @@
 // copied. Opening lays every line out as a TStrOne: its characters, its place on the
 // page and its size in pixels, measured character by character with the display tag
 // store; the page is then drawn once into a bitmap of its own, from which rectangles are
-// copied onto the editor's bitmap.
+// copied onto the editor's bitmap. The bitmap holds only a band of the page a few
+// screens wide around what the frame shows, so a line of any length costs a picture
+// the size of the window; the band moves with the frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,10 +37,60 @@ TColor PageBackColor(int x, int y);
 const TBitmap& PageBackBitmap();
 const TPattern& PageBackPattern();
 
+// Page pixels beyond which widths and places stay put: a line wider than this shows
+// its characters up to here. Sums of two such values still fit in 32 bits.
+inline constexpr std::int32_t kMaxPixels = std::int32_t(1) << 30;
+constexpr std::int32_t SatPixels(std::int64_t v) {
+    return std::int32_t(v > kMaxPixels ? kMaxPixels : v < -kMaxPixels ? -kMaxPixels : v);
+}
+
+// A line's characters: a view of the mapped text until the line is edited, then a
+// string of its own, so that showing a page never copies its lines. It also keeps what
+// walks over the line learnt (the left edges at every kStride-th column), so that a
+// column far along a long line is found without starting from the first character.
+class TLineText {
+public:
+    static constexpr std::size_t kStride = 4096;
+
+    TLineText() = default;
+    TLineText(std::string s) : own_(std::move(s)), owned_(true) {}  // NOLINT: a string is a line
+    TLineText& operator=(std::string s);
+    // A line read from bytes that outlive it (the mapping).
+    static TLineText Viewing(std::string_view bytes);
+
+    std::string_view View() const { return owned_ ? std::string_view(own_) : view_; }
+    operator std::string_view() const { return View(); }  // NOLINT: reads as text
+    std::size_t size() const { return View().size(); }
+    bool empty() const { return View().empty(); }
+    char operator[](std::size_t i) const { return View()[i]; }
+    char back() const { return View().back(); }
+    std::string substr(std::size_t pos, std::size_t n = std::string::npos) const {
+        return std::string(View().substr(pos, n));
+    }
+    // The characters as a string of the line's own (made on first use).
+    const std::string& Str() const;
+    // The string to change; the line owns its characters from now on.
+    std::string& Edit();
+    friend bool operator==(const TLineText& a, std::string_view b) { return a.View() == b; }
+
+    // Left edges at columns 1, kStride + 1, 2 kStride + 1 ... for the advance table
+    // whose fingerprint is StopsKey; dropped when the text changes.
+    mutable std::vector<std::int64_t> Stops;
+    mutable std::uint64_t StopsKey = 0;
+
+private:
+    mutable std::string own_;
+    std::string_view view_;
+    mutable bool owned_ = false;
+};
+std::ostream& operator<<(std::ostream& os, const TLineText& t);
+
+class TLineMeter;
+
 // One line of an opened page.
 class TStrOne {
 public:
-    std::string Text;   // the line's characters in the file's code page, no line end
+    TLineText Text;     // the line's characters in the file's code page, no line end
     std::string Marks;  // groups of tags, each followed by the column it applies from
     std::int32_t Width = 0;   // sum of the cells
     std::int32_t Height = 0;  // tallest cell; for an empty line the height of "N"
@@ -53,8 +107,10 @@ public:
     // the previous cell's right edge and top moved by the store's character offsets;
     // drawn when draw is set.
     TRect CharOut(TTagShop& tags, int column, bool draw, const TRect& prev) const;
-    // Draws every character, the line's top-left corner at origin + (X, Y).
-    void DrawStr(TPoint origin, TTagShop& tags) const;
+    // Draws the characters whose cells reach into [clipLeft, clipRight) (all of them by
+    // default), the line's top-left corner at origin + (X, Y).
+    void DrawStr(TPoint origin, TTagShop& tags, std::int32_t clipLeft = -kMaxPixels,
+                 std::int32_t clipRight = kMaxPixels) const;
     // The cell of the column, walking from start + (X, Y); past the text the columns
     // are blanks. A column below 1 is reported and gives the empty cell at start.
     TRect CharRect(TTagShop& tags, TPoint start, int column) const;
@@ -65,6 +121,10 @@ public:
     // no column qualified.
     bool NearestChar(TTagShop& tags, TPoint origin, TPoint target, char direction, int excluded,
                      int& column, TRect& cell) const;
+    // The column under x when the line starts at origin + (X, Y): the first whose right
+    // edge reaches x; 1 left of the line. Past the text the columns are blanks (a blank
+    // of no width ends there).
+    std::int32_t ColumnAt(TTagShop& tags, TPoint origin, std::int32_t x) const;
 
     // Puts the tag <key=value> into the marks for the column: into the group of that
     // column when there is one (an existing key gets the new value), else as a new group
@@ -80,7 +140,10 @@ public:
 class TLineMeter {
 public:
     explicit TLineMeter(TTagShop& tags);
+    TLineMeter(const TLineMeter&) = delete;
+    TLineMeter& operator=(const TLineMeter&) = delete;
     std::int32_t Height(std::string_view text) const;
+    // Widths beyond kMaxPixels stay there.
     TSize Size(std::string_view text) const;
     // True when a line's height depends only on whether it is empty: then lineHeight is
     // the height of any other line and emptyHeight that of an empty one.
@@ -90,9 +153,27 @@ public:
         return even_;
     }
 
+    // True when every cell is its byte's advance wide and cellHeight tall, put side by
+    // side: then a cell is found by sums of advances instead of a walk.
+    bool Flat() const { return flat_; }
+    std::int32_t CellHeight() const { return cellHeight_; }
+    std::int32_t Advance(std::uint8_t b) const { return table_[b]; }
+    // The left edge of a column (from 1; past the text, blanks) from the line's start.
+    std::int64_t LeftOf(const TLineText& text, std::int64_t column) const;
+    // The first column whose right edge reaches x, from the line's start; 1 for x <= 0.
+    // Past the text, a blank of no width gives the first column after the text.
+    std::int64_t ColumnAt(const TLineText& text, std::int64_t x) const;
+
 private:
     TSize Walk(std::string_view text) const;
+    // The sum of the advances of the bytes.
+    std::int64_t Sum(std::string_view bytes) const;
+    // Makes the line's stops reach column index k * kStride + 1 (or the end).
+    void Stops(const TLineText& text, std::size_t k) const;
     TTagShop& tags_;
+    bool flat_ = false;           // cells found by sums (see Flat)
+    std::uint64_t key_ = 0;       // fingerprint of the advance table
+    std::array<std::int32_t, 256> own_{};  // the table when the font has none for bytes
     bool even_ = false;           // no offsets, the program's own output: cells of one height
     bool bytes_ = false;          // and measured through the byte table
     std::int32_t cellHeight_ = 0;
@@ -157,8 +238,17 @@ public:
     void Draw();
     // Draws line i onto the bitmap at its place.
     void DrawLine(std::int32_t i);
-    // Fills a rectangle of the bitmap with the page background.
+    // Fills a rectangle of the page (page pixels) with the background, where the
+    // bitmap holds it.
     void ClearRect(const TRect& r);
+    // Asks the bitmap to hold the page's pixels from left to right (the columns the
+    // frame shows); true when the band moved and the page must be drawn for it.
+    bool WantBand(std::int64_t left, std::int64_t right);
+    // The page columns the bitmap holds start here.
+    std::int32_t BandLeft() const;
+    // Copies a rectangle of the page (page pixels), as far as the bitmap holds it, to
+    // the canvas with the page's top-left corner at pageAt.
+    void CopyTo(TCanvas& dst, TPoint pageAt, const TRect& r) const;
     // Draws the page first when the editor's generation moved on or a draw is pending,
     // then copies the rectangle to the same place of the editor's bitmap, moved by the
     // page origin.
@@ -187,7 +277,7 @@ public:
     void SetNViz(std::int32_t nviz);
     TRect ScreenRect() const;        // where the page was last put on the screen
     void SetScreenRect(const TRect& r);
-    TBitmap* Bmp() const;            // the drawn page, PixWidth x PixHeight; nullptr before
+    TBitmap* Bmp() const;            // the drawn band of the page, PixHeight tall; nullptr before
 
 private:
     struct TShown;

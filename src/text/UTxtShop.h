@@ -4,10 +4,23 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace yve {
+
+// A count, length or width that a text drives, held in 32 bits: a value past the range
+// stays at its end instead of wrapping round.
+constexpr std::int32_t Sat32(std::int64_t v) {
+    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+    return std::int32_t(v > hi ? hi : v < lo ? lo : v);
+}
+constexpr std::int32_t Sat32(std::size_t v) {
+    return v > std::size_t(std::numeric_limits<std::int32_t>::max()) ? std::numeric_limits<std::int32_t>::max()
+                                                                      : std::int32_t(v);
+}
 
 // The first CR or LF in [p, end), or end. This is the whole cost of a pass over a text.
 const char* FindCrOrLf(const char* p, const char* end);

@@ -371,3 +371,131 @@ TEST_F(LayoutTest, DrawingAClosedPageIsRefused) {
                                   }));
     EXPECT_FALSE(page.RefitWidth());
 }
+
+// ---- long lines ----
+
+namespace {
+
+// The cells of columns 1 to count by the definition: one after another from the line's
+// corner.
+std::vector<TRect> WalkedCells(const TStrOne& line, TTagShop& tags, TPoint origin, int count) {
+    std::vector<TRect> cells;
+    TRect cell{origin.X + line.X, origin.Y + line.Y, origin.X + line.X, origin.Y + line.Y};
+    cells.push_back(cell);  // cells[0]: the empty cell at the corner
+    for (int i = 1; i <= count; ++i) cells.push_back(cell = line.CharOut(tags, i, false, cell));
+    return cells;
+}
+
+// The nearest column by the definition: a walk from column 1 that keeps the nearest
+// column on the asked side and stops at the first column farther than that.
+bool WalkedNearest(const std::vector<TRect>& cells, std::size_t textSize, TPoint target, char dir, int excluded,
+                   int& column) {
+    const auto dist = [&](const TRect& c) {
+        const std::int64_t dx = std::int64_t(c.Left) + c.Right - 2 * target.X;
+        const std::int64_t dy = std::int64_t(c.Top) + c.Bottom - 2 * target.Y;
+        return dx * dx + dy * dy;
+    };
+    std::int64_t best = 0;
+    bool found = false;
+    for (int i = 1; i < int(cells.size()); ++i) {
+        const TRect& c = cells[std::size_t(i)];
+        const std::int64_t d = dist(c);
+        if (i == 1)
+            best = d;
+        else if (d > best)
+            break;
+        if (i > int(textSize) + 1 && c == cells[std::size_t(i - 1)]) break;
+        const std::int64_t cx = std::int64_t(c.Left) + c.Right, cy = std::int64_t(c.Top) + c.Bottom;
+        const bool side = dir == 'd'   ? cy > 2 * target.Y
+                          : dir == 'u' ? cy < 2 * target.Y
+                          : dir == 'l' ? cx < 2 * target.X
+                          : dir == 'r' ? cx > 2 * target.X
+                                       : true;
+        if (i != excluded && side) {
+            best = d;
+            column = i;
+            found = true;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+// Cells, the column under a point and the nearest column are found on a long line without
+// walking it from its first character; what they give is what the walk gives, on both
+// sides of the places the walk's results are kept at, in fonts of one advance and of
+// many, through bytes and through Unicode.
+TEST_F(LayoutTest, ALongLineAnswersAsAWalkOverItsCells) {
+    TTagShop& tags = *ed.Display;
+    std::string text;
+    for (std::size_t i = 0; text.size() < 2 * TLineText::kStride + 300; ++i)
+        text += i % 3 ? "Съешь ещё мягких булок "_w : "wide WWW iii ";
+    TStrOne line(text);
+    line.X = 3;
+    line.Y = 11;
+    const TPoint origin{-40, 5};
+    const int n = int(text.size());
+    const int k = int(TLineText::kStride);
+    const int columns[] = {1, 2, 77, k - 1, k, k + 1, 2 * k + 1, n, n + 1, n + 4};
+    for (const char* font : {"Courier", "Times New Roman"})
+        for (const char* code : {"WIN", "KOI"}) {
+            tags.Font.Name = font;
+            tags.SetCode(code, false);
+            tags.ApplyFont();
+            line.Text.Stops.clear();
+            line.Text.StopsKey = 0;
+            const std::vector<TRect> cells = WalkedCells(line, tags, origin, n + 40);
+            for (const int c : columns) {
+                const TRect walked = cells[std::size_t(c)];
+                ASSERT_EQ(line.CharRect(tags, origin, c), walked) << font << code << " column " << c;
+                const std::int32_t mid = (walked.Left + walked.Right) / 2;
+                if (walked.Right > walked.Left) {
+                    EXPECT_EQ(line.ColumnAt(tags, origin, mid + 1), c) << font << code << " column " << c;
+                    EXPECT_EQ(line.ColumnAt(tags, origin, walked.Right), c) << font << code << " column " << c;
+                }
+                const std::int32_t lineMid = (walked.Top + walked.Bottom) / 2;
+                for (const TPoint target : {TPoint{mid, lineMid}, TPoint{mid + 1, walked.Bottom + 9},
+                                            TPoint{mid - 2, walked.Top - 9}})
+                    for (const char dir : {' ', 'l', 'r', 'd', 'u'})
+                        for (const int excluded : {0, c, c - 1}) {
+                            int want = -1, got = -1;
+                            TRect cell;
+                            const bool wanted = WalkedNearest(cells, text.size(), target, dir, excluded, want);
+                            ASSERT_EQ(line.NearestChar(tags, origin, target, dir, excluded, got, cell), wanted)
+                                << font << code << " column " << c << " " << dir << " excluded " << excluded;
+                            if (wanted) {
+                                EXPECT_EQ(got, want) << font << code << " column " << c << " " << dir;
+                                EXPECT_EQ(cell, cells[std::size_t(got)]);
+                            }
+                        }
+            }
+            EXPECT_EQ(line.ColumnAt(tags, origin, origin.X), 1);
+        }
+    // An edit drops what the walks learnt about the old characters.
+    tags.Font.Name = "Times New Roman";
+    tags.SetCode("WIN", false);
+    tags.ApplyFont();
+    const TRect before = line.CharRect(tags, origin, n);
+    line.Text.Edit()[0] = 'W';
+    line.Text.Edit()[1] = 'W';
+    EXPECT_EQ(line.CharRect(tags, origin, n), WalkedCells(line, tags, origin, n).back());
+    EXPECT_NE(line.CharRect(tags, origin, n), before);
+}
+
+// Widths a text drives stay within what the page coordinates hold: a line of a billion
+// and more characters measures kMaxPixels, and counts past 32 bits stay at the largest.
+TEST_F(LayoutTest, WidthsAndCountsBeyondTheirRangeStayAtItsEnd) {
+    TTagShop& tags = *ed.Display;
+    const TLineMeter meter(tags);
+    ASSERT_TRUE(meter.Flat());
+    // A view of 3 GiB that is never read: every byte of a monospaced font has one advance.
+    const std::string_view huge(bytes.data(), std::size_t(3) << 30);
+    ASSERT_GT(Advance(), 0);
+    EXPECT_EQ(meter.Size(huge).Cx, kMaxPixels);
+    EXPECT_EQ(Sat32(std::int64_t(1) << 40), INT32_MAX);
+    EXPECT_EQ(Sat32(-(std::int64_t(1) << 40)), INT32_MIN);
+    EXPECT_EQ(Sat32(std::size_t(1) << 33), INT32_MAX);
+    EXPECT_EQ(Sat32(std::int64_t(12345)), 12345);
+    EXPECT_EQ(SatPixels(std::int64_t(1) << 31), kMaxPixels);
+}

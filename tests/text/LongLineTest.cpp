@@ -1,0 +1,126 @@
+// Texts whose lines are far longer than the window: one line of megabytes, binary bytes,
+// a file of zero bytes. What the editor draws and keeps stays the size of the window.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "app/UMain.h"
+#include "editor/UCaret.h"
+#include "editor/UEd.h"
+#include "editor/UFramer.h"
+#include "platform/AnsiText.h"
+#include "support/EditorHarness.h"
+#include "support/Image.h"
+#include "text/UPager.h"
+
+using namespace yve;
+using namespace yve::test;
+
+namespace {
+
+// Kilobytes of anonymous memory the process holds.
+std::int64_t RssAnonKb() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        std::int64_t kb = 0;
+        if (key == "RssAnon:" && status >> kb) return kb;
+        status.ignore(1 << 20, '\n');
+    }
+    return -1;
+}
+
+// 6 MiB: at a few pixels a character, a picture of the whole line would take gigabytes
+// and its width would not fit the bitmap's.
+constexpr std::size_t kLong = std::size_t(6) << 20;
+
+std::string WordsLine() {
+    std::string text;
+    text.reserve(kLong);
+    const std::string words[] = {"Съешь "_w, "же "_w, "ещё "_w, "этих "_w, "мягких "_w, "булок "_w};
+    for (std::size_t i = 0; text.size() < kLong; ++i) text += words[i * 7 % 6];
+    text.resize(kLong);
+    return text;
+}
+
+std::string RandomBytes() {
+    std::string text(kLong, '\0');
+    std::mt19937_64 random(15);
+    for (char& c : text) c = char(random());
+    return text;
+}
+
+class TLongLineTest : public TEditorTest {
+protected:
+    TCaret& C() { return *Ed->Caret; }
+    TFramer& F() { return *Ed->Framer; }
+    // Pixels of the caret's line between two columns of the window that differ from the
+    // page background.
+    int Ink(std::int32_t from, std::int32_t to) {
+        TRect line;
+        if (!C().LineRect(line)) return 0;
+        const TRect page = Ed->Pager->Active()->ScreenRect();
+        int ink = 0;
+        for (std::int32_t y = std::max(line.Top, 0); y < line.Bottom; ++y)
+            for (std::int32_t x = std::max(from, 0); x < to; ++x)
+                if (PixelAt(EdForm->Surface, x, y) != PageBackColor(x - page.Left, y - page.Top)) ++ink;
+        return ink;
+    }
+};
+
+}  // namespace
+
+TEST_F(TLongLineTest, ALineOfMegabytesIsShownAndWalkedInAPictureTheSizeOfTheWindow) {
+    struct Case {
+        const char* name;
+        std::string (*bytes)();
+        bool ink;  // its characters leave marks
+    };
+    const Case cases[] = {
+        {"words.txt", WordsLine, true},
+        {"random.bin", RandomBytes, false},
+        {"zeros.bin", [] { return std::string(kLong, '\0'); }, false},
+    };
+    Start();
+    for (const Case& c : cases) {
+        WriteFileBytes(Dir.File(c.name), c.bytes());
+        Recorder().Clear();
+        const std::int64_t before = RssAnonKb();
+        Show(c.name);
+        ASSERT_GT(Ed->Pager->Count(), 0) << c.name;
+        const std::int32_t frame = F().FrameSize().X;
+        TPgOne& page = *Ed->Pager->Active();
+        const std::int64_t first = page.GetStr(1).size();
+
+        Command(TCmd::End);
+        EXPECT_EQ(C().Line, 1) << c.name;
+        EXPECT_EQ(C().Column, first + 1) << c.name;
+        EXPECT_GE(C().Rect.Left, 0) << c.name;  // the caret is in sight
+        EXPECT_LE(C().Rect.Right, frame + 1) << c.name;
+        ASSERT_NE(page.Bmp(), nullptr);
+        EXPECT_LE(page.Bmp()->Width(), 3 * frame + 4096) << c.name;
+        if (c.ink) {
+            EXPECT_GT(Ink(C().Rect.Left - 200, C().Rect.Left), 0) << c.name;  // the end was drawn
+        }
+        Command(TCmd::Left);
+        EXPECT_EQ(C().Column, first) << c.name;
+
+        Command(TCmd::Home);
+        EXPECT_EQ(C().Column, 1) << c.name;
+        EXPECT_EQ(C().Rect.Left, 0) << c.name;
+        if (c.ink) {
+            EXPECT_GT(Ink(0, frame), 0) << c.name;  // and the start again
+        }
+        EXPECT_LE(page.Bmp()->Width(), 3 * frame + 4096) << c.name;
+
+        // A click in the middle of the window, then steps from there.
+        std::int32_t line = 0, column = 0;
+        ASSERT_TRUE(C().PointToPos({frame / 2, (C().Rect.Top + C().Rect.Bottom) / 2}, line, column));
+        EXPECT_EQ(line, 1);
+        EXPECT_GT(column, 1);
+        EXPECT_LE(RssAnonKb() - before, 64 * 1024) << c.name;
+        EXPECT_EQ(Recorder().Texts(), std::vector<std::string>{}) << c.name;
+    }
+}
