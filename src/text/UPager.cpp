@@ -35,15 +35,40 @@ TPager::TPager() = default;
 TPager::~TPager() { Clear(); }
 
 TPgOne* TPager::Page(std::int32_t k) const {
-    return k >= 1 && k <= Count() ? pages_[std::size_t(k - 1)].get() : nullptr;
+    if (k < 1 || k > Count()) return nullptr;
+    auto& made = made_[k];
+    if (!made) {
+        made = std::make_unique<TPgOne>();
+        Fill(k, *made);
+    }
+    return made.get();
+}
+
+void TPager::Fill(std::int32_t k, TPgOne& page) const {
+    const auto i = std::size_t(k - 1);
+    const char* first = data_[i];
+    const char* end = i + 1 < data_.size() ? data_[i + 1] : end_;
+    page.EolMode = eolMode_;
+    page.Init(owner_, k, end - first, first, Sat32(starts_[i + 1] - starts_[i]), wds_[i]);
+    page.FirstStr = Sat32(starts_[i]);
 }
 
 TPgOne* TPager::Add(std::unique_ptr<TPgOne> page) {
     if (!page) return nullptr;
-    page->FirstStr = std::int32_t(starts_.back());
+    page->FirstStr = Sat32(starts_.back());
     starts_.push_back(starts_.back() + page->NStr);
-    pages_.push_back(std::move(page));
-    return pages_.back().get();
+    data_.push_back(page->Data);
+    wds_.push_back(page->Wd);
+    end_ = page->Data ? page->Data + page->Len : nullptr;
+    auto& made = made_[Count()];
+    made = std::move(page);
+    return made.get();
+}
+
+void TPager::AddCut(const char* first, std::int32_t nStr, std::int32_t wd) {
+    data_.push_back(first);
+    wds_.push_back(wd);
+    starts_.push_back(starts_.back() + nStr);
 }
 
 bool TPager::CheckPage(std::int32_t k, const std::string& caller) const {
@@ -74,11 +99,11 @@ TPgOne* TPager::Active() {
 
 std::int32_t TPager::FirstStrNum(std::int32_t k) const {
     if (!CheckPage(k, "FirstStrNum")) return 0;
-    return std::int32_t(starts_[std::size_t(k - 1)]);
+    return Sat32(starts_[std::size_t(k - 1)]);
 }
 
 std::int32_t TPager::PageByStrNum(std::int32_t n) const {
-    if (pages_.empty()) return 0;
+    if (data_.empty()) return 0;
     // The first page whose successor starts past line n; pages without lines share
     // their start with the next page and so are passed over, as a walk would.
     const auto it = std::upper_bound(starts_.begin() + 1, starts_.end(), std::int64_t(n));
@@ -100,15 +125,16 @@ void TPager::Cut(TPageHost* owner, TTxtShop& shop, TTagShop& tags, const TRect& 
     shop.Reset();
     const TLineMeter meter(tags);
     const bool traceLines = TrasOn(qbSetPg);
+    owner_ = owner;
+    eolMode_ = shop.EolMode;
     const auto addPage = [&](const char* first, std::int64_t len, std::int32_t n, std::size_t m) {
-        shop.MaxLineLen = std::max(shop.MaxLineLen, std::int32_t(m));
-        auto page = std::make_unique<TPgOne>();
-        page->EolMode = shop.EolMode;
-        page->Init(owner, pageNo, len, first, n, std::int32_t(m));
-        if (TrasOn(qbPager))
+        const std::int32_t wd = Sat32(m);
+        shop.MaxLineLen = std::max(shop.MaxLineLen, wd);
+        AddCut(first, n, wd);
+        end_ = first + len;
+        if (TrasOn(qbPager) || TrasOn(qbPgOne))
             Tras(qbPager, "SetPgHd: NP=" + IntToDec(pageNo) + " NStr=" + IntToDec(n) + " len=" +
-                              IntToDec(len) + "\n" + "S(1)=" + page->GetStr(1));
-        Add(std::move(page));
+                              IntToDec(len) + "\n" + "S(1)=" + Page(pageNo)->GetStr(1));
         total += n;
     };
     std::int32_t lineHeight = 0, emptyHeight = 0;
@@ -187,43 +213,70 @@ void TPager::Cut(TPageHost* owner, TTxtShop& shop, TTagShop& tags, const TRect& 
                     m = std::max(m, line.size());
                 }
             }
-            shop.MaxLineLen = std::max(shop.MaxLineLen, std::int32_t(m));
+            shop.MaxLineLen = std::max(shop.MaxLineLen, Sat32(m));
             if (shop.Pos == start) break;
             addPage(first, shop.Pos - start, n, m);
             if (shop.Eof()) break;
         }
     }
     // Add numbered the pages as they came.
-    TotalStr = std::int32_t(total);
+    TotalStr = Sat32(total);
     if (TrasOn(qbPager)) Tras(qbPager, "SetPg: Всего строк="_w + IntToDec(total));
     Building = false;
 }
 
 void TPager::Renumber() {
-    starts_.assign(1, 1);
-    starts_.reserve(pages_.size() + 1);
-    for (const auto& page : pages_) {
-        page->FirstStr = std::int32_t(starts_.back());
-        starts_.push_back(starts_.back() + page->NStr);
+    std::vector<std::int64_t> starts(1, 1);
+    starts.reserve(data_.size() + 1);
+    for (std::int32_t k = 1; k <= Count(); ++k) {
+        const auto it = made_.find(k);
+        const std::int64_t n = it != made_.end() ? it->second->NStr : starts_[std::size_t(k)] - starts_[std::size_t(k - 1)];
+        if (it != made_.end()) it->second->FirstStr = Sat32(starts.back());
+        starts.push_back(starts.back() + n);
     }
+    starts_ = std::move(starts);
 }
 
 std::int64_t TPager::TextBytes() const {
     std::int64_t n = 0;
-    for (const auto& page : pages_) n += page->ByteCount();
+    for (std::int32_t k = 1; k <= Count(); ++k) {
+        const auto it = made_.find(k);
+        if (it != made_.end()) {
+            n += it->second->ByteCount();
+        } else {
+            TPgOne page;  // a page never asked for is read without making it
+            Fill(k, page);
+            n += page.ByteCount();
+        }
+    }
     return n;
 }
 
 void TPager::WriteAll(char*& p) const {
-    for (const auto& page : pages_) page->WriteTo(p);
+    for (std::int32_t k = 1; k <= Count(); ++k) {
+        const auto it = made_.find(k);
+        if (it != made_.end()) {
+            it->second->WriteTo(p);
+        } else {
+            TPgOne page;
+            Fill(k, page);
+            page.WriteTo(p);
+        }
+    }
 }
 
 void TPager::Clear() {
     ++generation_;
     ActivePage = 0;
     ActiveFirstStr = 0;
-    while (!pages_.empty()) pages_.pop_back();
+    made_.clear();
+    data_.clear();
+    data_.shrink_to_fit();
+    wds_.clear();
+    wds_.shrink_to_fit();
+    end_ = nullptr;
     starts_.assign(1, 1);
+    starts_.shrink_to_fit();
 }
 
 }  // namespace yve

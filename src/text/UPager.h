@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "text/UPgOne.h"
@@ -27,8 +28,9 @@ public:
     TPager(const TPager&) = delete;
     TPager& operator=(const TPager&) = delete;
 
-    std::int32_t Count() const { return std::int32_t(pages_.size()); }
-    // Page k (1..Count); nullptr outside.
+    std::int32_t Count() const { return std::int32_t(data_.size()); }
+    // Page k (1..Count); nullptr outside. A page is kept as a few numbers until it is
+    // first asked for; from then on it is an object of its own, the same every time.
     TPgOne* Page(std::int32_t k) const;
     // Appends a page cut after the last one and sets its FirstStr; the pager owns it from
     // now on.
@@ -65,8 +67,19 @@ public:
     std::uint32_t Generation() const { return generation_; }
 
 private:
+    // A page cut from the text: its first byte and its longest line (its lines follow
+    // from starts_, its bytes end where the next page's begin).
+    void AddCut(const char* first, std::int32_t nStr, std::int32_t wd);
+    // Sets up a page object as page k of the cut.
+    void Fill(std::int32_t k, TPgOne& page) const;
     std::uint32_t generation_ = 0;
-    std::vector<std::unique_ptr<TPgOne>> pages_;
+    std::vector<const char*> data_;   // the first byte of every page
+    std::vector<std::int32_t> wds_;   // the longest line of every page, in characters
+    const char* end_ = nullptr;       // one past the last page's bytes
+    TPageHost* owner_ = nullptr;      // what the cut pages are shown by
+    std::int32_t eolMode_ = 0;        // the line ends they were cut at
+    // The pages asked for so far (and every page that was added whole), by number.
+    mutable std::unordered_map<std::int32_t, std::unique_ptr<TPgOne>> made_;
     // starts_[i] is the number of the first line of page i + 1, and starts_[Count] is one
     // past the last line: a page is found by binary search instead of a walk.
     std::vector<std::int64_t> starts_{1};

@@ -520,6 +520,8 @@ namespace {
 // rarely needs the page drawn again.
 constexpr std::int64_t kBandMargin = 512;
 constexpr std::int64_t kBandMaxMargin = 2048;
+// Lines up to this length are copied when a page is opened.
+constexpr std::size_t kCopiedLine = 64 * 1024;
 // Before the frame asked for any: from the left edge.
 constexpr std::int32_t kFirstBand = 4096;
 
@@ -600,7 +602,11 @@ void TPgOne::Open() {
         TLineWalk walk(*this);
         for (std::int32_t i = 0; i < NStr; ++i) {
             TStrOne& line = s.Lines.emplace_back();
-            line.Text = TLineText::Viewing(walk.Next());
+            // Lines of ordinary length are kept whole, so that what is on the screen
+            // survives the file being cut short by another program; a longer one is
+            // read in the mapping, so that no line of any length is copied.
+            const std::string_view bytes = walk.Next();
+            line.Text = bytes.size() <= kCopiedLine ? TLineText(std::string(bytes)) : TLineText::Viewing(bytes);
             line.Y = y;
             const TSize size = meter.Size(line.Text);
             line.Width = size.Cx;

@@ -264,3 +264,43 @@ TEST_F(CutTest, LineEndSearchCutsAsTheLineByLinePassDoes) {
         }
     }
 }
+
+// Texts of nothing but line ends: every line is empty, each page holds what fits, and
+// the text written back has one CR LF for every line.
+TEST_F(CutTest, TextsOfOnlyLineEnds) {
+    struct Case {
+        const char* name;
+        std::string unit;  // repeated 3000 times
+        int linesPerUnit;  // empty lines each repetition ends
+    };
+    const Case cases[] = {
+        {"CR", "\r", 1}, {"LF", "\n", 1}, {"LF CR", "\n\r", 1}, {"CR LF LF", "\r\n\n", 1}, {"CR LF", "\r\n", 1},
+        {"LF LF CR", "\n\n\r", 2},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (int i = 0; i < 3000; ++i) text += c.unit;
+        CutText(text, Area(40));
+        const int lines = 3000 * c.linesPerUnit;
+        EXPECT_EQ(pager.TotalStr, lines) << c.name;
+        EXPECT_EQ(pager.Count(), (lines + 39) / 40) << c.name;
+        EXPECT_EQ(shop.MaxLineLen, 0) << c.name;
+        EXPECT_EQ(pager.TextBytes(), 2 * std::int64_t(lines)) << c.name;
+        EXPECT_EQ(pager.Page(pager.Count())->GetStr(1), "") << c.name;
+    }
+}
+
+// Line numbers past 32 bits stay at the largest number instead of turning negative.
+TEST_F(PagerTest, LineNumbersPastTheirRangeStayAtTheLargest) {
+    for (int k = 0; k < 3; ++k) {
+        auto page = std::make_unique<TPgOne>();
+        page->Init(nullptr, k + 1, 0, nullptr, 1 << 30, 0);
+        pager.Add(std::move(page));
+    }
+    pager.Renumber();
+    EXPECT_EQ(pager.FirstStrNum(2), (1 << 30) + 1);
+    EXPECT_EQ(pager.FirstStrNum(3), INT32_MAX);
+    EXPECT_EQ(pager.Page(3)->FirstStr, INT32_MAX);
+    EXPECT_EQ(pager.PageByStrNum(INT32_MAX), 2);
+    EXPECT_EQ(pager.PageByStrNum(1 << 30), 1);
+}
