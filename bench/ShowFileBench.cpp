@@ -74,18 +74,20 @@ struct TTextDir {
     }
 };
 
-// Generates the text once a run, a megabyte at a time, so the generator holds no copy.
-std::string RussianText() {
+// Generates a text once a run, a megabyte at a time, so the generator holds no copy:
+// Russian words of 1 to 12 letters in DOS-866, lines of minLine to maxLine characters
+// with CR LF ends, or one line without an end when maxLine is 0.
+std::string GeneratedText(const std::string& base, std::int64_t textSize, int minLine, int maxLine) {
     static TTextDir dir;
-    const std::int64_t textSize = TextSize();
-    const std::string name = dir.Path + "/russian-866.txt";
+    const std::string name = dir.Path + "/" + base;
     struct stat st;
     if (::stat(name.c_str(), &st) == 0 && st.st_size == textSize) return name;
     std::mt19937 rnd(866);
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     std::string chunk, line;
     std::int64_t written = 0;
-    int want = 20 + int(rnd() % 101);
+    const auto nextWant = [&] { return maxLine == 0 ? INT32_MAX : minLine + int(rnd() % unsigned(maxLine - minLine + 1)); };
+    int want = nextWant();
     bool sentenceStart = true;
     while (written < textSize) {
         chunk.clear();
@@ -101,15 +103,20 @@ std::string RussianText() {
                                                   : static_cast<unsigned char>(word[0]) - 0x50);
             sentenceStart = rnd() % 15 == 0;
             if (sentenceStart) word += '.';
+            if (maxLine == 0) {  // one endless line
+                chunk += word;
+                chunk += ' ';
+                continue;
+            }
             if (!line.empty()) line += ' ';
             line += word;
             if (int(line.size()) >= want) {
-                line.resize(std::size_t(std::min<int>(int(line.size()), 120)));
+                line.resize(std::size_t(std::min<int>(int(line.size()), maxLine)));
                 if (line.back() == ' ') line.back() = '.';
                 chunk += line;
                 chunk += "\r\n";
                 line.clear();
-                want = 20 + int(rnd() % 101);
+                want = nextWant();
             }
         }
         const std::int64_t n = std::min<std::int64_t>(std::int64_t(chunk.size()), textSize - written);
@@ -122,6 +129,24 @@ std::string RussianText() {
     // back to disk while it is measured.
     ::sync();
     return name;
+}
+
+std::string RussianText() { return GeneratedText("russian-866.txt", TextSize(), 20, 120); }
+
+// The text the ShowFile benchmarks open: $YVE_BENCH_FILE when it names one, so that
+// anyone can measure their own texts; else the generated one of the given lines.
+std::string ShownText(int minLine = 20, int maxLine = 120) {
+    const char* own = std::getenv("YVE_BENCH_FILE");
+    if (own && *own) return own;
+    if (minLine == 20 && maxLine == 120) return RussianText();
+    return GeneratedText("short-lines-" + std::to_string(minLine) + "-" + std::to_string(maxLine) + ".txt",
+                         TextSize(), minLine, maxLine);
+}
+
+std::int64_t FileSize(const std::string& name) {
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0) std::abort();
+    return st.st_size;
 }
 
 // Kilobytes of anonymous memory the process holds.
@@ -229,14 +254,13 @@ struct TEditor {
     }
 };
 
-void BM_ShowFile(benchmark::State& state) {
-    const std::string file = RussianText();
+void ShowFile(benchmark::State& state, const std::string& file) {
     // Before the first editor of the run: later repetitions find the heap of the earlier
     // ones already grown.
     static const std::int64_t before = RssAnonKb();
     TEditor editor;
     const int boxes = editor.Sink.Boxes;
-    const std::int64_t textSize = TextSize();
+    const std::int64_t textSize = FileSize(file);
     double wall = 0, cpu = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -249,6 +273,7 @@ void BM_ShowFile(benchmark::State& state) {
     const TTimes wc = MedianWcTimes(file);
     const double n = double(state.iterations());
     state.SetBytesProcessed(state.iterations() * textSize);
+    state.counters["MiB"] = double(textSize) / (1 << 20);
     state.counters["lines"] = double(yve::Ed->Pager->TotalStr);
     state.counters["pages"] = double(yve::Ed->Pager->Count());
     state.counters["shown"] = double(yve::Ed->Pager->ActivePage);
@@ -261,7 +286,13 @@ void BM_ShowFile(benchmark::State& state) {
     state.counters["anon_pct"] = 100.0 * double(after) * 1024 / double(textSize);
     state.counters["growth_pct"] = 100.0 * double(after - before) * 1024 / double(textSize);
 }
+
+void BM_ShowFile(benchmark::State& state) { ShowFile(state, ShownText()); }
 BENCHMARK(BM_ShowFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The same with lines of 10 to 40 characters: twice as many lines and pages a byte.
+void BM_ShowFileShortLines(benchmark::State& state) { ShowFile(state, ShownText(10, 40)); }
+BENCHMARK(BM_ShowFileShortLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
@@ -459,5 +490,90 @@ void BM_SaveEditedText(benchmark::State& state) {
     state.counters["save_boxes"] = double(saveBoxes);
 }
 BENCHMARK(BM_SaveEditedText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+namespace {
+
+// Texts without line ends, each opened, its first page drawn, End to the end of its
+// first line and Home back: one line of 100 MiB of Russian words, 50 MiB of random
+// bytes, 100 MiB of zero bytes. Reported: the anonymous memory the process holds after
+// that, whole and as the growth since before the editor was made; the picture and what
+// is kept of the line are bounded by the window, not the line.
+std::string LongLineFile(int kind) {
+    static TTextDir dir;
+    if (kind == 0) return GeneratedText("one-line.txt", std::int64_t(100) << 20, 0, 0);
+    const std::string name = dir.Path + (kind == 1 ? "/random.bin" : "/zeros.bin");
+    const std::int64_t size = std::int64_t(kind == 1 ? 50 : 100) << 20;
+    struct stat st;
+    if (::stat(name.c_str(), &st) == 0 && st.st_size == size) return name;
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    std::mt19937_64 rnd(15);
+    std::string chunk(1 << 20, '\0');
+    for (std::int64_t written = 0; written < size; written += std::int64_t(chunk.size())) {
+        if (kind == 1)
+            for (char& c : chunk) c = char(rnd());
+        out.write(chunk.data(), std::streamsize(chunk.size()));
+    }
+    out.close();
+    if (!out) std::abort();
+    return name;
+}
+
+void BM_LongLine(benchmark::State& state) {
+    const std::string file = LongLineFile(int(state.range(0)));
+    const std::int64_t before = RssAnonKb();
+    TEditor editor;
+    std::int64_t peak = 0;
+    for (auto _ : state) {
+        yve::Ed->OpenFile(file, 1);
+        peak = std::max(peak, RssAnonKb());
+        RunCommand(yve::TCmd::End);
+        peak = std::max(peak, RssAnonKb());
+        RunCommand(yve::TCmd::Home);
+    }
+    const std::int64_t after = RssAnonKb();
+    state.counters["MiB"] = double(FileSize(file)) / (1 << 20);
+    state.counters["column"] = double(yve::Ed->Caret->Column);
+    state.counters["lines"] = double(yve::Ed->Pager->TotalStr);
+    state.counters["boxes"] = double(editor.Sink.Boxes);
+    state.counters["anon_MiB"] = double(std::max(peak, after)) / 1024;
+    state.counters["growth_MiB"] = double(std::max(peak, after) - before) / 1024;
+}
+BENCHMARK(BM_LongLine)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"kind"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Caret steps in the middle of the 100 MiB line: Right and Left one column, and a click
+// at the middle of the window (as the left button does: the position under the point,
+// then a jump there), alternating with a click a quarter further on.
+void LongLineCaret(benchmark::State& state, int what) {
+    const std::string file = LongLineFile(0);
+    TEditor editor;
+    yve::Ed->OpenFile(file, 1);
+    yve::TCaret& caret = *yve::Ed->Caret;
+    caret.GoColumn(50'000'000);
+    const std::int32_t frame = yve::Ed->Framer->FrameSize().X;
+    const std::int32_t y = (caret.Rect.Top + caret.Rect.Bottom) / 2;
+    int i = 0;
+    for (auto _ : state) {
+        if (what == 0) {
+            RunCommand(yve::TCmd::Right);
+        } else if (what == 1) {
+            RunCommand(yve::TCmd::Left);
+        } else {
+            std::int32_t line = 0, column = 0;
+            if (!caret.PointToPos({++i % 2 ? frame / 2 : frame * 3 / 4, y}, line, column)) std::abort();
+            yve::Ed->Mon->PutParam(std::to_string(line) + " " + std::to_string(column));
+            RunCommand(yve::TCmd::Jump);
+        }
+    }
+    state.counters["column"] = double(caret.Column);
+    state.counters["boxes"] = double(editor.Sink.Boxes);
+}
+void BM_LongLineRight(benchmark::State& state) { LongLineCaret(state, 0); }
+void BM_LongLineLeft(benchmark::State& state) { LongLineCaret(state, 1); }
+void BM_LongLineClick(benchmark::State& state) { LongLineCaret(state, 2); }
+BENCHMARK(BM_LongLineRight)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LongLineLeft)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LongLineClick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/UMain.h"
+#include "config/USaver.h"
 #include "editor/UCaret.h"
 #include "editor/UEd.h"
 #include "editor/UFramer.h"
@@ -123,4 +124,70 @@ TEST_F(TLongLineTest, ALineOfMegabytesIsShownAndWalkedInAPictureTheSizeOfTheWind
         EXPECT_LE(RssAnonKb() - before, 64 * 1024) << c.name;
         EXPECT_EQ(Recorder().Texts(), std::vector<std::string>{}) << c.name;
     }
+}
+
+namespace {
+
+std::string Lines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+}  // namespace
+
+// A page of 1 mm holds no line: every line gets a page of its own, taller than the page,
+// and the caret still walks them all.
+TEST_F(TLongLineTest, APageOfOneMillimetreGivesEveryLineAPage) {
+    Start();
+    std::string plain = ReadFileBytes(Dir.File("Plain.txt"));
+    const auto at = plain.find("|110|110|");
+    ASSERT_NE(at, std::string::npos);
+    plain.replace(at, 9, "|1|1|    ");
+    // Closing writes Plain.txt: the page size is put in between closing and starting.
+    DestroyForms();
+    Saver.CloseOut();
+    Saver.CloseIni();
+    Saver.MainDir.clear();
+    WriteFileBytes(Dir.File("Plain.txt"), plain);
+    CreateForms();
+    StartUp();
+    ASSERT_LT(Ed->Framer->TextArea.Bottom, Ed->Framer->TextArea.Top);
+    WriteFileBytes(Dir.File("t.txt"), Lines(50));
+    Show("t.txt");
+    EXPECT_EQ(Ed->Pager->TotalStr, 50);
+    EXPECT_EQ(Ed->Pager->Count(), 50);
+    Command(TCmd::Down);
+    Command(TCmd::PageDown);
+    EXPECT_EQ(C().Line, 3);
+    Command(TCmd::End);
+    EXPECT_EQ(C().Column, 7);
+    for (int i = 0; i < 60; ++i) Command(TCmd::Down);
+    EXPECT_EQ(C().Line, 50);
+}
+
+// A log that another program appends to while it is shown: the text shown is the one
+// read, whatever is added; showing it again reads the rest.
+TEST_F(TLongLineTest, AFileGrowingWhileShownKeepsTheTextThatWasRead) {
+    Start();
+    const std::string name = Dir.File("log.txt");
+    WriteFileBytes(name, Lines(100));
+    Show("log.txt");
+    ASSERT_EQ(Ed->Pager->TotalStr, 100);
+    {
+        std::ofstream log(name, std::ios::binary | std::ios::app);
+        for (int i = 0; i < 20000; ++i) log << "appended " << i << "\r\n";
+        log << std::string(1 << 20, 'z');  // and a long last line without an end
+    }
+    Command(TCmd::Repaint);
+    Ed->Caret->SetPos(100, 1);
+    Command(TCmd::End);
+    Command(TCmd::PageDown);
+    EXPECT_EQ(C().Line, 100);
+    EXPECT_EQ(Ed->Pager->TotalStr, 100);
+    Show("log.txt");
+    EXPECT_EQ(Ed->Pager->TotalStr, 20101);
+    Ed->Caret->SetPos(20101, 1);
+    Command(TCmd::End);
+    EXPECT_EQ(C().Column, (1 << 20) + 1);
 }
