@@ -38,6 +38,7 @@
 #include "app/UMain.h"
 #include "editor/UCaret.h"
 #include "editor/UEd.h"
+#include "editor/UFramer.h"
 #include "navigation/USearch.h"
 #include "platform/AnsiText.h"
 #include "text/ChrTabs.h"
@@ -525,16 +526,19 @@ void BM_LongLine(benchmark::State& state) {
     const std::int64_t before = RssAnonKb();
     TEditor editor;
     std::int64_t peak = 0;
+    std::int32_t end = 0;
     for (auto _ : state) {
         yve::Ed->OpenFile(file, 1);
         peak = std::max(peak, RssAnonKb());
         RunCommand(yve::TCmd::End);
+        end = yve::Ed->Caret->Column;
         peak = std::max(peak, RssAnonKb());
         RunCommand(yve::TCmd::Home);
     }
     const std::int64_t after = RssAnonKb();
     state.counters["MiB"] = double(FileSize(file)) / (1 << 20);
-    state.counters["column"] = double(yve::Ed->Caret->Column);
+    state.counters["end_column"] = double(end);
+    state.counters["home_column"] = double(yve::Ed->Caret->Column);
     state.counters["lines"] = double(yve::Ed->Pager->TotalStr);
     state.counters["boxes"] = double(editor.Sink.Boxes);
     state.counters["anon_MiB"] = double(std::max(peak, after)) / 1024;
