@@ -760,6 +760,47 @@ void TEdForm::paintEvent(QPaintEvent* event) {
     UpdateCornerWindow();
 }
 
+namespace {
+
+// Holds back the user's input while a long command lets the window breathe: Esc, or a
+// request to close, asks the command to stop; other presses, clicks and the wheel are
+// dropped. Releases go through, so no key stays held.
+class TStopWatcher final : public QObject {
+public:
+    bool Stop = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) Stop = true;
+            return true;
+        case QEvent::Close:
+            Stop = true;
+            event->ignore();
+            return true;
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu: return true;
+        default: return QObject::eventFilter(watched, event);
+        }
+    }
+};
+
+}  // namespace
+
+bool TEdForm::StopRequested() {
+    TStopWatcher watcher;
+    QCoreApplication::instance()->installEventFilter(&watcher);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::instance()->removeEventFilter(&watcher);
+    return watcher.Stop;
+}
+
 void TEdForm::closeEvent(QCloseEvent* event) {
     if (FormClose())
         event->accept();

@@ -204,6 +204,7 @@ public:
     TFont& FormFont() override { return formFont_; }
     void SetCaption(const std::string& caption) override;
     void CloseWindow() override { close(); }
+    bool StopRequested() override;
     bool Closed() const { return closed_; }
 
 protected:

@@ -533,32 +533,74 @@ void TEd::SeekCaretTo(std::int32_t line, std::int32_t column) {
 
 std::string TEd::HitListName() { return Saver.MainDir + "Hits.dir"; }
 
-void TEd::ShowHitList(const std::string& name) { OpenFile(name, 1); }
+void TEd::ShowHitList(const std::string& fresh) {
+    const std::string list = HitListName();
+    // The list on disk is replaced only once the shown file has been left: that may be the
+    // list of an earlier search, with edits to write back.
+    if (!LeaveFile()) {
+        DeleteIfExists(fresh);
+        return;
+    }
+    if (!RenameOver(fresh, list)) Warn("Не удалось записать список найденного "_w + list);
+    OpenFile(list, 1);
+}
+
+bool TEd::SeekProgress(const std::string& text) {
+    if (Inf) {
+        Inf->SetFieldText("TS", ToDisplay(text));
+        Inf->DrawChanged();
+    }
+    return !Form->StopRequested();
+}
+
+namespace {
+
+// A name as the search reads it: a listing's entry of a directory names the directory.
+std::string SearchedName(const std::string& link) {
+    const std::string full = ExpandName(link);
+    if (UpperAscii(ExtractFileName(full)) != "MICROS.DIR") return full;
+    std::string dir = ListedDirOf(full);
+    if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
+}  // namespace
 
 std::string TEd::LinkOnCaretLine() {
-    TPgOne* page = Pager->Page(Pager->PageByStrNum(Caret->Line));
-    const std::string line = page ? page->GetStr(Caret->Line - page->FirstStr + 1) : std::string();
-    std::string name;
-    if (ListingMode) {
-        // A listing names its entry from the name column on, quoted when it holds blanks.
-        const std::size_t from = std::size_t(std::max(0, NameColumn + 5));
-        name = from < line.size() ? Trim(line.substr(from)) : std::string();
-        const auto q1 = name.find('"');
-        const auto q2 = q1 == std::string::npos ? q1 : name.find('"', q1 + 1);
-        if (q2 != std::string::npos) name = name.substr(q1 + 1, q2 - q1 - 1);
-    } else {
-        // The run of name characters under the caret.
-        const auto isName = [](char c) { return c != '"' && c != '*' && c != '?' && c != '|' && c != ' ' && c != '\t'; };
-        std::size_t b = std::min(std::size_t(std::max(1, Caret->Column)), line.size());
-        if (b == 0) return {};
-        --b;
-        while (b < line.size() && line[b] == ' ') ++b;
-        std::size_t e = b;
-        while (b > 0 && isName(line[b - 1])) --b;
-        while (e < line.size() && isName(line[e])) ++e;
-        name = line.substr(b, e - b);
+    const TURL url = LinkUnderCaret();
+    if (url.S.empty() || UpperAscii(url.Scheme) != "FILE") return {};
+    return SearchedName(url.S);
+}
+
+std::vector<std::string> TEd::LinksFromCaretDown() {
+    // Lines read, at most: a search in files is meant for lists of files, not for texts
+    // of millions of lines.
+    constexpr std::int32_t kMaxLines = 100000;
+    std::vector<std::string> names;
+    if (!Pager || Pager->Count() == 0 || !Caret) return names;
+    const std::string ext = Filer->CurExt();
+    const std::string listed = ListingMode ? ListedDirOf(Filer->CurFileName()) : std::string();
+    const std::int32_t last = std::min(Pager->TotalStr, Caret->Line + kMaxLines - 1);
+    for (std::int32_t n = std::max(1, Caret->Line); n <= last; ++n) {
+        TPgOne* page = Pager->Page(Pager->PageByStrNum(n));
+        if (!page) break;
+        const std::string line = page->GetStr(n - page->FirstStr + 1);
+        TURL url;
+        if (ListingMode) {
+            // Only the lines that carry a link: the header and the user's own lines do not.
+            if (int(line.size()) < NameColumn + 6) continue;
+            url = ParseListLine(line, NameColumn + 6);
+        } else {
+            url = ParseTextLine(line, ext, n == Caret->Line ? Caret->Column : 1, false);
+        }
+        if (url.S.empty() || UpperAscii(url.Scheme) != "FILE") continue;
+        const std::string name = SearchedName(url.S);
+        // A listing's own directory and those above it hold the files below; searching
+        // them would go through everything twice.
+        if (ListingMode && listed.compare(0, AddSlash(name).size(), AddSlash(name)) == 0) continue;
+        names.push_back(name);
     }
-    return name.empty() ? std::string() : ExpandName(name);
+    return names;
 }
 
 }  // namespace yve

@@ -182,8 +182,10 @@ public:
     std::int32_t CaretColumn() const override;
     void SeekCaretTo(std::int32_t line, std::int32_t column) override;
     std::string LinkOnCaretLine() override;
+    std::vector<std::string> LinksFromCaretDown() override;
     std::string HitListName() override;
-    void ShowHitList(const std::string& name) override;
+    void ShowHitList(const std::string& fresh) override;
+    bool SeekProgress(const std::string& text) override;
 
 private:
     // Line n of the text and its page (opened); nullptr when there is none.

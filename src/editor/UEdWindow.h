@@ -33,6 +33,10 @@ public:
     virtual void SetReadOnlyCheck(bool protectedText) = 0;
     virtual void SetDosWinCaption(const std::string& name) = 0;
     virtual void CloseWindow() = 0;
+    // While a long command runs: handles what the window has pending (drawing, the
+    // timer), holding back the user's input so that no other command starts inside it.
+    // True when the user pressed Esc (or asked to close) to stop the command.
+    virtual bool StopRequested() { return false; }
 };
 
 }  // namespace yve

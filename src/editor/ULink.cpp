@@ -42,7 +42,7 @@ struct TCandidate {
 
 // Splits "scheme://rest", settles the scheme and, for files, checks that the name exists
 // (as it is, or with the default extension). An empty name is no link and says nothing.
-void Try(TCandidate& c, const std::string& ext, const std::string& warnPrefix) {
+void Try(TCandidate& c, const std::string& ext, const std::string& warnPrefix, bool tell) {
     if (const auto at = c.Name.find("://"); at != std::string::npos) {
         c.Scheme = c.Name.substr(0, at);
         c.Name = c.Name.substr(at + 3);
@@ -57,7 +57,7 @@ void Try(TCandidate& c, const std::string& ext, const std::string& warnPrefix) {
         c.Accepted = true;
         return;
     }
-    Warn(warnPrefix + c.Name + ext);
+    if (tell) Warn(warnPrefix + c.Name + ext);
     if (!ext.empty() && PathExists(c.Name + ext)) {
         c.Name += ext;
         c.Accepted = true;
@@ -97,7 +97,7 @@ TURL ParseListLine(const std::string& line, int column) {
     return url;
 }
 
-TURL ParseTextLine(const std::string& line, const std::string& ext, int column) {
+TURL ParseTextLine(const std::string& line, const std::string& ext, int column, bool tell) {
     TURL url;
     const int len = int(line.size());
     if (len == 0) return url;
@@ -143,11 +143,11 @@ TURL ParseTextLine(const std::string& line, const std::string& ext, int column) 
     const std::string wordPrefix = "_файл+расширение_ = "_w;
     const bool quoted = quoteBefore && quoteAfter;
     if (quoted) {
-        Try(span, ext, spanPrefix);
-        if (!span.Accepted) Try(word, ext, wordPrefix);
+        Try(span, ext, spanPrefix, tell);
+        if (!span.Accepted) Try(word, ext, wordPrefix, tell);
     } else {
-        Try(word, ext, wordPrefix);
-        if (!word.Accepted) Try(span, ext, spanPrefix);
+        Try(word, ext, wordPrefix, tell);
+        if (!word.Accepted) Try(span, ext, spanPrefix, tell);
     }
     if (word.Accepted) {
         url.S = word.Name;

@@ -24,6 +24,7 @@ TURL ParseListLine(const std::string& line, int column);
 // between separators ('"', '*', '?', '|') that holds it, whichever names an existing
 // file (relative names from the current directory; a missing name is tried with the
 // default extension ext too). A name after "scheme://" other than file is taken as it is.
-TURL ParseTextLine(const std::string& line, const std::string& ext, int column);
+// A missing name tried with the extension is said in a box unless tell is false.
+TURL ParseTextLine(const std::string& line, const std::string& ext, int column, bool tell = true);
 
 }  // namespace yve

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <set>
+#include <sys/stat.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,6 +15,8 @@
 #include "diagnostics/ULog.h"
 #include "navigation/UDir.h"
 #include "platform/AnsiText.h"
+#include "platform/DirSearch.h"
+#include "platform/FileInfo.h"
 #include "platform/Files.h"
 #include "text/UCoder.h"
 #include "text/UPager.h"
@@ -286,14 +292,15 @@ void TSeeker::SetFlags(const std::string& param) {
 
 bool TSeeker::Prepare(TFinder& finder) const { return Prepare(finder, Owner->SeekCoder()); }
 
-bool TSeeker::Prepare(TFinder& finder, const TCoder& coder) const {
+bool TSeeker::Prepare(TFinder& finder, const TCoder& coder, bool tell) const {
     if (Pattern.empty() || Pattern.find_first_of("\r\n") != std::string::npos) return false;
     std::string p = coder.StrToPage(Pattern);
     for (std::size_t i = 0; i < p.size(); ++i) {
         const uchar w = uchar(Pattern[i]);
         // A character the page lacks comes out as a zero byte or a question mark.
         if (w >= 0x80 && (p[i] == 0 || (p[i] == '?' && w != '?'))) {
-            Warn("Такой строки в тексте быть не может: в кодировке "_w + (coder.Name.empty() ? "WIN" : coder.Name) +
+            if (tell)
+                Warn("Такой строки в тексте быть не может: в кодировке "_w + (coder.Name.empty() ? "WIN" : coder.Name) +
                  " нет знака \""_w + std::string(1, char(w)) + "\" из строки поиска"_w);
             return false;
         }
@@ -390,33 +397,161 @@ bool TSeeker::SearchUp(const TFinder& f, std::int32_t from) {
     return false;
 }
 
-TSeekedFile* TSeeker::SearchFile() {
-    if (Pattern.empty()) return nullptr;
-    auto file = std::make_unique<TSeekedFile>();
-    file->Name = Owner->LinkOnCaretLine();
+std::string TSeeker::ScanFile(TSeekedFile& file, bool tell, std::size_t keep) const {
     // A file of no bytes holds nothing; it cannot be mapped, and that is no fault.
-    if (FileExists(file->Name) && FileSize(file->Name) == 0) return nullptr;
+    const TFileInfo info = FileInfoOf(file.Name);
+    if (info.Kind == TFileKind::Regular && info.Size == 0) return {};
     TMapRec rec;
-    if (!OpenMap(file->Name, 'R', rec)) {
-        Warn(rec.ErrText);
-        return nullptr;
-    }
+    if (!OpenMap(file.Name, 'R', rec)) return rec.ErrText.empty() ? "Ошибка open file "_w + file.Name : rec.ErrText;
     // The file's page decides how the pattern is spelt in it, not the page of the text
     // that names the file.
     TCodeAnalizer sample;
     sample.Scan(rec.View, std::min(rec.Size, TTxtShop::kSampleSize));
-    file->Page = sample.CodePage();
+    file.Page = sample.CodePage();
     TCoder coder;
-    coder.Assign(file->Page);
+    coder.Assign(file.Page);
     TFinder f;
-    if (Prepare(f, coder)) ScanBytes(rec.View, rec.Size, f, *file);
+    if (Prepare(f, coder, tell)) ScanBytes(rec.View, rec.Size, f, file, keep);
     CloseMap(rec);
+    return {};
+}
+
+TSeekedFile* TSeeker::SearchFile() {
+    if (Pattern.empty()) return nullptr;
+    auto file = std::make_unique<TSeekedFile>();
+    file->Name = Owner->LinkOnCaretLine();
+    if (file->Name.empty()) return nullptr;  // the line names nothing; reading it said why
+    if (const std::string err = ScanFile(*file, true, kMaxHits); !err.empty()) {
+        Warn(err);
+        return nullptr;
+    }
     if (file->Hits.empty()) return nullptr;
     TSeekedFile* kept = file.get();
     AddResult(std::move(file));
-    const std::string list = Owner->HitListName();
-    if (WriteHitList(list, *kept)) Owner->ShowHitList(list);
+    const std::string fresh = Owner->HitListName() + ".new";
+    if (WriteHitList(fresh, *kept)) Owner->ShowHitList(fresh);
     return kept;
+}
+
+// ---------------------------------------------------------------------------------------
+// Search in files
+
+namespace {
+
+// Listings the editor writes itself: their lines name the files, not their contents.
+bool IsGeneratedListing(const std::string& name) {
+    const std::string n = UpperAscii(name);
+    return n == "MICROS.DIR" || n == "MICROS.TMP";
+}
+
+std::string Counted(std::int64_t searched, std::int64_t found) {
+    return "Поиск в файлах: просмотрено "_w + IntToDec(searched) + ", найдено "_w + IntToDec(found);
+}
+
+}  // namespace
+
+void TSeeker::SearchNames(const std::vector<std::string>& names, TFilesSearch& into,
+                          const std::function<bool(const std::string&)>& progress) const {
+    using TClock = std::chrono::steady_clock;
+    TClock::time_point polled{};  // long ago: the first file asks at once
+    std::set<std::pair<dev_t, ino_t>> seenDirs, seenFiles;
+    std::int64_t more = 0;
+    const auto skip = [&into](const std::string& name, const std::string& why) {
+        ++into.SkippedCount;
+        if (into.Skipped.size() < kMaxSkippedNamed) into.Skipped.push_back({name, why});
+    };
+    // Asked after each file and before each directory, at most every 50 ms.
+    const auto goOn = [&](const std::string& name) {
+        if (!progress || into.Stopped || TClock::now() - polled < std::chrono::milliseconds(50)) return !into.Stopped;
+        polled = TClock::now();
+        if (!progress(Counted(into.Searched, into.Kept + more) + " (Esc - остановить): "_w + name)) into.Stopped = true;
+        return !into.Stopped;
+    };
+    std::function<void(const std::string&, int)> visitEach;
+    const std::function<void(const std::string&, int)> visit = [&](const std::string& name, int depth) {
+        if (into.Stopped) return;
+        // One stat, never an open, tells what the name is: opening a FIFO would wait.
+        struct stat st {};
+        if (::stat(SysName(name).c_str(), &st) != 0) {
+            skip(name, errno == ENOENT || errno == ENOTDIR ? "нет такого файла"_w : "недоступен"_w);
+            return;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            // A directory reached twice (through a link) is searched once; links that
+            // lead back up end there too.
+            if (!seenDirs.insert({st.st_dev, st.st_ino}).second) return;
+            if (!goOn(name)) return;
+            if (depth > kMaxDepth) {
+                skip(name, "слишком глубоко"_w);
+                return;
+            }
+            const std::string dir = AddSlash(name);
+            std::vector<std::string> entries;
+            TSearchRec sr;
+            int rc = FindFirst(dir + "*", faReadOnly | faDirectory | faArchive, sr);
+            for (; rc == 0; rc = yve::FindNext(sr))
+                if (sr.Name != "." && sr.Name != ".." && !IsGeneratedListing(sr.Name)) entries.push_back(sr.Name);
+            FindClose(sr);
+            if (rc != kNoMoreFiles) {
+                skip(name, "каталог не читается"_w);
+                return;
+            }
+            std::sort(entries.begin(), entries.end());
+            for (const std::string& e : entries) visitEach(dir + e, depth + 1);
+            return;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            skip(name, "не обычный файл"_w);
+            return;
+        }
+        if (!seenFiles.insert({st.st_dev, st.st_ino}).second) return;
+        if (std::find(into.Except.begin(), into.Except.end(), name) != into.Except.end()) return;
+        auto file = std::make_unique<TSeekedFile>();
+        file->Name = name;
+        const std::size_t kept = std::size_t(into.Kept);
+        if (const std::string err = ScanFile(*file, false, kMaxHits - std::min(kMaxHits, kept)); !err.empty()) {
+            skip(name, "не читается"_w);
+            return;
+        }
+        ++into.Searched;
+        more += file->More;
+        if (!file->Hits.empty() || file->More > 0) {
+            into.Kept += std::int64_t(file->Hits.size());
+            into.Found.push_back(std::move(file));
+        }
+    };
+    // Each name, and the entries below it, one by one with a word to the user after each.
+    visitEach = [&](const std::string& name, int depth) {
+        visit(name, depth);
+        goOn(name);
+    };
+    for (const std::string& name : names) visitEach(name, 0);
+}
+
+void TSeeker::SearchFiles() {
+    if (Pattern.empty()) return;
+    // Said once, before any file: a pattern no text can hold.
+    TCoder win;
+    win.Assign("WIN");
+    TFinder probe;
+    if (!Prepare(probe, win, true)) return;
+    const std::vector<std::string> names = Owner->LinksFromCaretDown();
+    if (names.empty()) {
+        Warn("Ни одна строка от курсора и ниже не называет файла: искать негде"_w);
+        return;
+    }
+    TFilesSearch search;
+    const std::string list = Owner->HitListName();
+    const std::string fresh = list + ".new";
+    search.Except = {ExpandName(list), ExpandName(fresh)};
+    SearchNames(names, search, [this](const std::string& text) { return Owner->SeekProgress(text); });
+    std::int64_t total = search.Kept;
+    for (const auto& f : search.Found) total += f->More;
+    Owner->SeekProgress(Counted(search.Searched, total) + (search.Stopped ? " (остановлен)"_w : std::string()));
+    const bool written = WriteHitList(fresh, search, names.front());
+    for (auto& f : search.Found)
+        if (!f->Hits.empty()) AddResult(std::move(f));
+    if (written) Owner->ShowHitList(fresh);
 }
 
 namespace {
@@ -442,31 +577,78 @@ std::string BeforeMarker(std::string text) {
 
 }  // namespace
 
-bool TSeeker::WriteHitList(const std::string& listName, const TSeekedFile& file) const {
+namespace {
+
+// The first line fixes the listing's name column by its marker pair: no other '!' may
+// come before it.
+std::string HeaderText(std::string header) {
+    for (char& c : header)
+        if (c == '!' || uchar(c) < 32) c = '.';
+    return header;
+}
+
+// The lines of one file's hits.
+bool WriteHits(TTextFile& out, const TSeekedFile& file) {
     TCoder coder;
     coder.Assign(file.Page.empty() ? "WIN" : file.Page);
     const std::string link = "\"" + file.Name + "\"";
-    const std::int64_t total = std::int64_t(file.Hits.size()) + file.More;
-    // The first line fixes the listing's name column by its marker pair: no other '!'
-    // may come before it.
-    std::string header = "Поиск \""_w + Pattern + "\": "_w + IntToDec(total) + " в "_w + file.Name;
-    for (char& c : header)
-        if (c == '!' || uchar(c) < 32) c = '.';
-    TTextFile out;
-    bool ok = OpenText(out, 1, listName) && out.WriteLn(BeforeMarker(header) + link);
+    bool ok = true;
     for (const TSeekHit& h : file.Hits) {
         if (!ok) break;
         ok = out.WriteLn(BeforeMarker(ListingText(coder, h.Text)) + link + " " + IntToDec(h.Line) + " " +
                          IntToDec(h.Column));
     }
-    if (ok && file.More > 0)
-        ok = out.WriteLn(BeforeMarker("... и ещё "_w + IntToDec(file.More) + " не показано"_w) + link);
-    ok = out.Close() && ok;
-    if (!ok) Warn("Не удалось записать список найденного "_w + listName);
     return ok;
 }
 
-void TSeeker::ScanBytes(const char* data, std::int64_t size, const TFinder& f, TSeekedFile& into) const {
+bool Finish(TTextFile& out, bool ok, const std::string& listName) {
+    ok = out.Close() && ok;
+    if (!ok) {
+        Warn("Не удалось записать список найденного "_w + listName);
+        DeleteIfExists(listName);
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool TSeeker::WriteHitList(const std::string& listName, const TSeekedFile& file) const {
+    const std::string link = "\"" + file.Name + "\"";
+    const std::int64_t total = std::int64_t(file.Hits.size()) + file.More;
+    const std::string header = HeaderText("Поиск \""_w + Pattern + "\": "_w + IntToDec(total) + " в "_w + file.Name);
+    TTextFile out;
+    bool ok = OpenText(out, 1, listName) && out.WriteLn(BeforeMarker(header) + link) && WriteHits(out, file);
+    if (ok && file.More > 0)
+        ok = out.WriteLn(BeforeMarker("... и ещё "_w + IntToDec(file.More) + " не показано"_w) + link);
+    return Finish(out, ok, listName);
+}
+
+bool TSeeker::WriteHitList(const std::string& listName, const TFilesSearch& search, const std::string& from) const {
+    const std::string link = "\"" + from + "\"";
+    std::int64_t more = 0;
+    for (const auto& f : search.Found) more += f->More;
+    const std::string header = HeaderText("Поиск \""_w + Pattern + "\": "_w + IntToDec(search.Kept + more) +
+                                          ", файлов "_w + IntToDec(std::int64_t(search.Found.size())) + " из "_w +
+                                          IntToDec(search.Searched));
+    TTextFile out;
+    bool ok = OpenText(out, 1, listName) && out.WriteLn(BeforeMarker(header) + link);
+    for (const auto& f : search.Found) ok = ok && WriteHits(out, *f);
+    if (ok && more > 0) ok = out.WriteLn(BeforeMarker("... и ещё "_w + IntToDec(more) + " не показано"_w) + link);
+    if (ok && search.Stopped)
+        ok = out.WriteLn(BeforeMarker("Поиск остановлен: просмотрено файлов "_w + IntToDec(search.Searched)) + link);
+    if (ok && search.SkippedCount > 0)
+        ok = out.WriteLn(BeforeMarker("Пропущено файлов: "_w + IntToDec(search.SkippedCount)) + link);
+    for (const TSkippedFile& f : search.Skipped) {
+        if (!ok) break;
+        ok = out.WriteLn(BeforeMarker("  "_w + f.Why) + "\"" + f.Name + "\"");
+    }
+    const std::int64_t unnamed = search.SkippedCount - std::int64_t(search.Skipped.size());
+    if (ok && unnamed > 0) ok = out.WriteLn(BeforeMarker("  ... и ещё "_w + IntToDec(unnamed)) + link);
+    return Finish(out, ok, listName);
+}
+
+void TSeeker::ScanBytes(const char* data, std::int64_t size, const TFinder& f, TSeekedFile& into,
+                        std::size_t keep) const {
     const char* const end = data + size;
     // The line that holds the latest hit; lines are counted only as far as hits reach.
     std::int64_t lineNo = 1;
@@ -481,7 +663,7 @@ void TSeeker::ScanBytes(const char* data, std::int64_t size, const TFinder& f, T
         }
         const std::int64_t offset = hit - data + 1;
         if (trace) Tras(qbSeeker, "Нашли в точке "_w + IntToDec(offset));
-        if (into.Hits.size() >= kMaxHits) {
+        if (into.Hits.size() >= keep) {
             ++into.More;
             continue;
         }

@@ -60,6 +60,23 @@ public:
     std::int64_t More = 0;  // occurrences past the kept ones, counted only
 };
 
+// A file a search in files passed by, and why.
+struct TSkippedFile {
+    std::string Name;
+    std::string Why;  // Windows-1251
+};
+
+// What one search in files went through and found.
+struct TFilesSearch {
+    std::vector<std::string> Except;  // full names never searched (the hit listing itself)
+    std::vector<std::unique_ptr<TSeekedFile>> Found;  // files with hits, in the order searched
+    std::vector<TSkippedFile> Skipped;  // the first kMaxSkippedNamed passed by
+    std::int64_t SkippedCount = 0;      // all passed by
+    std::int64_t Searched = 0;          // files read through
+    std::int64_t Kept = 0;              // hits kept, over all files
+    bool Stopped = false;               // the user stopped it: what was found so far stays
+};
+
 // What the engine needs of the editor. The editor lends one for its whole life.
 class TSeekerHost {
 public:
@@ -71,12 +88,21 @@ public:
     virtual std::int32_t CaretColumn() const = 0;
     // Puts the caret on a line and column of the shown text, in one move.
     virtual void SeekCaretTo(std::int32_t line, std::int32_t column) = 0;
-    // The full name of the file named on the caret line, read as Enter reads it.
+    // The full name of the file named on the caret line, read as Enter reads it; a
+    // listing's entry of a directory gives the directory. Empty when the line names none.
     virtual std::string LinkOnCaretLine() = 0;
-    // Where the hit listing is written (in the data directory), and showing it as Enter
-    // shows a file.
+    // The full names of the files and directories named on the lines from the caret line
+    // to the end of the text, in order. A listing's entries of its own directory and of
+    // those above it are left out.
+    virtual std::vector<std::string> LinksFromCaretDown() = 0;
+    // Where the hit listing lives (in the data directory), and showing it as Enter shows a
+    // file: the fresh listing, written beside it, takes its place once the shown file has
+    // been left.
     virtual std::string HitListName() = 0;
-    virtual void ShowHitList(const std::string& name) = 0;
+    virtual void ShowHitList(const std::string& fresh) = 0;
+    // Shows how a long search goes and lets the window handle what is pending; false when
+    // the user asked to stop.
+    virtual bool SeekProgress(const std::string& text) = 0;
 };
 
 class TSeeker {
@@ -86,6 +112,11 @@ public:
     static constexpr std::size_t kMaxHits = 100000;
     // Characters of a hit's line kept with the hit.
     static constexpr std::size_t kHitTextMax = 256;
+    // Files a search in files names at the end of its listing as passed by; the rest are
+    // counted only.
+    static constexpr std::size_t kMaxSkippedNamed = 1000;
+    // Directories below a named one that a search in files goes into, at most.
+    static constexpr int kMaxDepth = 64;
 
     explicit TSeeker(TSeekerHost* owner);
 
@@ -112,26 +143,45 @@ public:
     // any, is added to Results, its hit listing written and shown, and it is returned;
     // nullptr otherwise.
     TSeekedFile* SearchFile();
+    // Command 228: every occurrence in the files named on the lines from the caret line
+    // down (a directory: every file below it, depth first, in name order), into one hit
+    // listing, shown at once. Files that are not regular or cannot be read are passed by
+    // and named at the end; Esc stops the search and keeps what was found.
+    void SearchFiles();
+    // The walk of a search in files over names (full names of files and directories).
+    // progress is asked now and then, with a text to show; false from it stops the walk.
+    void SearchNames(const std::vector<std::string>& names, TFilesSearch& into,
+                     const std::function<bool(const std::string&)>& progress) const;
     // Writes the hit listing of a file search: a header line with the pattern, the
     // number of hits and the searched file, then one line per kept hit (its text cut
     // before the listing's marker column, then the quoted full name, the line and the
     // column), then how many more were only counted. Texts are turned from the shown
     // page into Windows-1251. False when the file could not be written (said in a box).
     bool WriteHitList(const std::string& listName, const TSeekedFile& file) const;
-    // Scans bytes as a file search does, into a record of hits.
-    void ScanBytes(const char* data, std::int64_t size, const TFinder& finder, TSeekedFile& into) const;
+    // The hit listing of a search in files: the header says how many hits in how many
+    // files of how many searched, then the hits file by file, the count of those only
+    // counted, whether the search was stopped, and the files passed by, each with why.
+    bool WriteHitList(const std::string& listName, const TFilesSearch& search, const std::string& from) const;
+    // Scans bytes as a file search does, into a record of hits, keeping at most keep of
+    // them there and counting the rest.
+    void ScanBytes(const char* data, std::int64_t size, const TFinder& finder, TSeekedFile& into,
+                   std::size_t keep = kMaxHits) const;
     // The pattern in the shown text's page, upper-cased there when case does not matter.
     // False, with nothing done, for an empty pattern, for one holding a line end (no line
     // can hold it), and, after telling the user, for one holding a character the page
     // lacks.
     bool Prepare(TFinder& finder) const;
     // The same for a given page.
-    bool Prepare(TFinder& finder, const TCoder& coder) const;
+    // tell false: a character the page lacks is not said.
+    bool Prepare(TFinder& finder, const TCoder& coder, bool tell = true) const;
 
 private:
     bool SearchDown(const TFinder& f, std::int32_t from);
     bool SearchUp(const TFinder& f, std::int32_t from);
     void AddResult(std::unique_ptr<TSeekedFile> file);
+    // Maps a file, names its page by its head and scans it into file (whose Name is
+    // set). The error of the open when it could not be mapped; empty otherwise.
+    std::string ScanFile(TSeekedFile& file, bool tell, std::size_t keep) const;
 };
 
 }  // namespace yve

@@ -17,6 +17,7 @@
 #include "support/EditorHarness.h"
 #include "text/ChrTabs.h"
 #include "text/UPager.h"
+#include "util/StrUtil.h"
 
 using namespace yve;
 using namespace yve::test;
@@ -270,20 +271,43 @@ TEST_F(TSearchTest, FileSearchTracesEachHitAtItsLevel) {
     EXPECT_EQ(traces.Lines, (std::vector<std::string>{ToDisplay("Нашли в точке 1"_w), ToDisplay("Нашли в точке 3"_w)}));
 }
 
+// The name is read as Enter reads it; what cannot be searched is said and never waited
+// for (a FIFO is not opened), and nothing is listed.
 TEST_F(TSearchTest, FileSearchReportsWhatCannotBeSearched) {
     ASSERT_EQ(::mkdir(Dir.File("sub").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo(Dir.File("pipe").c_str(), 0644), 0);
     WriteFileBytes(Dir.File("empty.txt"), "");
-    Show("list.txt", "sub\r\nempty.txt\r\nmissing.txt\r\n");
+    Show("list.txt", "sub\r\nempty.txt\r\nmissing\r\npipe\r\n");
     Search("x");
-    Place(1, 1);
-    Command(TCmd::SearchFile);
-    Place(2, 1);
-    Command(TCmd::SearchFile);
-    Place(3, 1);
-    Command(TCmd::SearchFile);
-    EXPECT_EQ(Recorder().Texts(), (std::vector<std::string>{"W:Ошибка open file "_w + Dir.File("sub"),
-                                                            "W:Ошибка open file "_w + Dir.File("missing.txt")}));
+    const std::string fileWarn = "W:Ошибка open file "_w;
+    const struct {
+        int Line;
+        std::vector<std::string> Said;
+    } cases[] = {
+        {1, {fileWarn + Dir.File("sub")}},
+        {2, {}},  // an empty file holds nothing, and that is no fault
+        {3, {"W:_файл+расширение_ = missing.txt"_w, "W:\"файл+расширение\" = missing.txt"_w}},
+        {4, {fileWarn + Dir.File("pipe")}},
+    };
+    for (const auto& c : cases) {
+        Recorder().Clear();
+        Place(c.Line, 1);
+        Command(TCmd::SearchFile);
+        EXPECT_EQ(Recorder().Texts(), c.Said) << c.Line;
+        EXPECT_EQ(Ed->Filer->ReadMap().Name, Dir.File("list.txt")) << c.Line;
+    }
     EXPECT_FALSE(Ed->Seeker->Results);
+
+    // In a listing, a directory's entry names the directory.
+    Ed->OpenFile(Dir.File("micros.dir"), 1);
+    ASSERT_TRUE(Ed->ListingMode);
+    Recorder().Clear();
+    for (std::int32_t n = 1; n <= Ed->Pager->TotalStr; ++n) {
+        Place(n, 1);
+        if (Ed->CaretLineText().find("/sub/micros.dir") != std::string::npos) break;
+    }
+    Command(TCmd::SearchFile);
+    EXPECT_EQ(Recorder().Texts(), (std::vector<std::string>{fileWarn + Dir.File("sub")}));
 }
 
 TEST(SeekerScan, KeepsABoundedNumberOfHitsAndCountsTheRest) {
@@ -334,4 +358,89 @@ TEST_F(TSearchTest, TheHitListingSaysHowManyHitsWereOnlyCounted) {
     const std::string bytes = ReadFileBytes(list);
     EXPECT_EQ(bytes.find('!'), 58u);
     EXPECT_NE(bytes.find("... и ещё 7 не показано"_w), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------
+// Hits as links
+
+namespace {
+
+// The lines of a listing file, without their line ends.
+std::vector<std::string> ListingRows(const std::string& bytes) {
+    std::vector<std::string> rows;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos) end = bytes.size();
+        rows.push_back(bytes.substr(at, end - at));
+        at = end + 2;
+    }
+    return rows;
+}
+
+class THitTest : public TSearchTest {
+protected:
+    std::string List() { return Saver.MainDir + "Hits.dir"; }
+    std::string Shown() { return Ed->Filer->ReadMap().Name; }
+    std::pair<int, int> At() { return {C().Line, C().Column}; }
+    // The lines of the hit listing after its header, as text before the marker and link.
+    std::vector<std::string> ListLines() {
+        std::vector<std::string> out;
+        for (const std::string& l : ListingRows(ReadFileBytes(List())))
+            out.push_back(Trim(l.substr(0, 58)) + " | " + (l.size() > 65 ? l.substr(65) : std::string()));
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(THitTest, EnterOnAHitOpensItsPlaceAndEscComesBackToThatHit) {
+    WriteFileBytes(Dir.File("d.txt"), "cat\r\nno\r\n  cat\r\nxx\r\nthe cat and cat\r\n");
+    Show("list.txt", "top\r\nd.txt\r\n");
+    Place(2, 1);
+    Search("cat");
+    Command(TCmd::SearchFile);
+    ASSERT_EQ(Shown(), List());
+    // The header, then the hits (1,1) (3,3) (5,5) (5,13): the third hit is line 4.
+    Place(4, 1);
+    Command(TCmd::Enter);
+    EXPECT_EQ(Shown(), Dir.File("d.txt"));
+    EXPECT_EQ(At(), std::make_pair(5, 5));
+    Command(TCmd::Back);
+    EXPECT_EQ(Shown(), List());
+    EXPECT_EQ(C().Line, 4);
+    // And back from the list to where the search started.
+    Command(TCmd::Back);
+    EXPECT_EQ(Shown(), Dir.File("list.txt"));
+    EXPECT_EQ(C().Line, 2);
+    EXPECT_TRUE(Recorder().Texts().empty());
+
+    // Hits of a file deleted since: Enter changes nothing.
+    Command(TCmd::SearchFile);
+    ASSERT_EQ(Shown(), List());
+    ASSERT_EQ(std::remove(Dir.File("d.txt").c_str()), 0);
+    Place(3, 1);
+    const std::string before = ReadFileBytes(List());
+    Command(TCmd::Enter);
+    EXPECT_EQ(Shown(), List());
+    EXPECT_EQ(At(), std::make_pair(3, 1));
+    EXPECT_EQ(ReadFileBytes(List()), before);
+    Command(TCmd::Back);
+    EXPECT_EQ(Shown(), Dir.File("list.txt"));
+}
+
+// A new search run from the hit list replaces the list it shows, and Esc still leads back
+// through the visits.
+TEST_F(THitTest, ASearchFromTheHitListReplacesIt) {
+    WriteFileBytes(Dir.File("d.txt"), "cat\r\ndog cat\r\n");
+    Show("list.txt", "d.txt\r\n");
+    Search("cat");
+    Command(TCmd::SearchFile);
+    Place(3, 1);
+    Search("dog");
+    Command(TCmd::SearchFile);  // names d.txt through the hit's link
+    EXPECT_EQ(Shown(), List());
+    EXPECT_EQ(Ed->Pager->TotalStr, 2);
+    EXPECT_NE(ReadFileBytes(List()).find("\"dog\""), std::string::npos);
+    EXPECT_FALSE(FileExistsForTest(List() + ".new"));
 }
