@@ -210,6 +210,7 @@ void TEd::Execute(TCmd c) {
             Seeker->FindNext();
         break;
     case TCmd::SearchFile: Seeker->SearchFile(); break;
+    case TCmd::SearchFiles: Seeker->SearchFiles(); break;
     case TCmd::Enter: Enter(); break;
     case TCmd::Back: Esc(); break;
     case TCmd::Start: Start(); break;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <filesystem>
+
 #include <random>
 #include <sys/stat.h>
 #include <string>
@@ -443,4 +447,112 @@ TEST_F(THitTest, ASearchFromTheHitListReplacesIt) {
     EXPECT_EQ(Ed->Pager->TotalStr, 2);
     EXPECT_NE(ReadFileBytes(List()).find("\"dog\""), std::string::npos);
     EXPECT_FALSE(FileExistsForTest(List() + ".new"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Search in files
+
+TEST_F(THitTest, SearchInFilesGoesThroughAListingAndNamesWhatItPassedBy) {
+    const std::string t = Dir.File("tree") + "/";
+    ASSERT_EQ(::mkdir(t.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((t + "b").c_str(), 0755), 0);
+    WriteFileBytes(t + "a.txt", "cat\r\n");
+    WriteFileBytes(t + "z.txt", "dog\r\n");
+    WriteFileBytes(t + "b/c.txt", "a cat\r\nx\r\ncat");
+    WriteFileBytes(t + "b/d.bin", std::string("\0\1cat\0\2", 7));
+    WriteFileBytes(t + "b/e.txt", "");
+    ASSERT_EQ(::mkfifo((t + "b/pipe").c_str(), 0644), 0);  // never opened: it would wait
+    Start();
+    Ed->OpenFile(t + "micros.dir", 1);
+    ASSERT_TRUE(Ed->ListingMode);
+    Recorder().Clear();
+    Place(1, 1);
+    Search("cat");
+    Command(TCmd::SearchFiles);
+    EXPECT_EQ(Shown(), List());
+    // The sub-directory first, as the listing has it, then the files; the listing's own
+    // entries (".", "..", micros.dir) lead nowhere new.
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{
+                               "Поиск \"cat\": 4, файлов 3 из 5 | \""_w + t + "b\"",
+                               "a cat | \"" + t + "b/c.txt\" 1 3",
+                               "cat | \"" + t + "b/c.txt\" 3 1",
+                               "cat | \"" + t + "b/d.bin\" 1 3",
+                               "cat | \"" + t + "a.txt\" 1 1",
+                               "Пропущено файлов: 1 | \""_w + t + "b\"",
+                               "не обычный файл | \""_w + t + "b/pipe\"",
+                           }));
+    EXPECT_TRUE(Recorder().Texts().empty());
+    // The hits are links like those of a file search.
+    Place(3, 1);
+    Command(TCmd::Enter);
+    EXPECT_EQ(Shown(), t + "b/c.txt");
+    EXPECT_EQ(At(), std::make_pair(3, 1));
+}
+
+TEST_F(THitTest, EscStopsASearchInFilesAndKeepsWhatItFound) {
+    WriteFileBytes(Dir.File("a.txt"), "cat\r\n");
+    WriteFileBytes(Dir.File("b.txt"), "cat\r\n");
+    // Lines that name no file are passed over without a word.
+    Show("list.txt", "no such file here\r\na.txt\r\nb.txt\r\n");
+    Search("cat");
+    QCoreApplication::postEvent(EdForm, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    Command(TCmd::SearchFiles);
+    EXPECT_EQ(Shown(), List());  // the Esc stopped the search and went no further
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{
+                               "Поиск \"cat\": 1, файлов 1 из 1 | \""_w + Dir.File("a.txt") + "\"",
+                               "cat | \"" + Dir.File("a.txt") + "\" 1 1",
+                               "Поиск остановлен: просмотрено файлов 1 | \""_w + Dir.File("a.txt") + "\"",
+                           }));
+    EXPECT_TRUE(Recorder().Texts().empty());
+
+    // Nothing named from the caret down: said, and nothing searched.
+    Show("none.txt", "nothing\r\n");
+    Command(TCmd::SearchFiles);
+    EXPECT_EQ(Recorder().Texts().size(), 1u);
+    EXPECT_EQ(Shown(), Dir.File("none.txt"));
+}
+
+// Files and directories the user may not read are passed by and named; the walk goes on.
+// Run where they really cannot be read: as nobody when the tests run as root.
+TEST_F(THitTest, SearchInFilesPassesByWhatCannotBeRead) {
+    namespace fs = std::filesystem;
+    const std::string t = Dir.File("tree") + "/";
+    ASSERT_EQ(::mkdir(t.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((t + "closed").c_str(), 0755), 0);
+    WriteFileBytes(t + "closed/x.txt", "cat");
+    WriteFileBytes(t + "ok.txt", "cat");
+    WriteFileBytes(t + "secret.txt", "cat");
+    fs::permissions(t + "closed", fs::perms::none);
+    fs::permissions(t + "secret.txt", fs::perms::none);
+    fs::permissions(Dir.Path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    RunWithReadOnlyDirs({t}, [&] {
+        TSeeker s(nullptr);
+        s.Pattern = "cat";
+        TFilesSearch found;
+        s.SearchNames({Dir.File("tree")}, found, nullptr);
+        ASSERT_EQ(found.Found.size(), 1u);
+        EXPECT_EQ(found.Found[0]->Name, t + "ok.txt");
+        EXPECT_EQ(found.Searched, 1);
+        std::vector<std::pair<std::string, std::string>> skipped;
+        for (const TSkippedFile& f : found.Skipped) skipped.emplace_back(f.Name, f.Why);
+        using P = std::pair<std::string, std::string>;
+        EXPECT_EQ(skipped, (std::vector<P>{{t + "closed", "каталог не читается"_w}, {t + "secret.txt", "не читается"_w}}));
+    });
+    fs::permissions(t, fs::perms::owner_all);
+    fs::permissions(t + "closed", fs::perms::owner_all);
+}
+
+// However many files hold hits, at most kMaxHits are kept over all of them.
+TEST(SeekerWalk, KeepsABoundedNumberOfHitsOverAllFiles) {
+    TTempDir dir;
+    WriteFileBytes(dir.File("1.txt"), std::string(TSeeker::kMaxHits - 5, 'a'));
+    WriteFileBytes(dir.File("2.txt"), std::string(10, 'a'));
+    TSeeker s(nullptr);
+    s.Pattern = "a";
+    TFilesSearch found;
+    s.SearchNames({dir.File("1.txt"), dir.File("2.txt"), dir.File("1.txt")}, found, nullptr);
+    ASSERT_EQ(found.Found.size(), 2u);  // a file named twice is searched once
+    EXPECT_EQ(found.Kept, std::int64_t(TSeeker::kMaxHits));
+    EXPECT_EQ(found.Found[1]->Hits.size(), 5u);
+    EXPECT_EQ(found.Found[1]->More, 5);
 }
