@@ -227,6 +227,49 @@ TEST_F(TSearchTest, FlagsFollowTheirParameters) {
     }
 }
 
+// Texts and patterns at the edges: an empty text, a binary one, a pattern of 10,000
+// bytes that is there and one that is not. Find next and the file search agree.
+TEST_F(TSearchTest, OddTextsAndPatternsAreSearchedLikeAnyOther) {
+    const std::string big(10000, 'q');
+    const struct {
+        const char* Name;
+        std::string Bytes, Pattern;
+        int Line, Column;  // of the hit; 0: none, the caret stays
+    } cases[] = {
+        {"empty.txt", "", "cat", 0, 0},
+        {"bin.dat", std::string("\0\1\2\xff\r\n\0cat\0\x80", 10), "cat", 2, 2},
+        {"long.txt", "line\r\nx" + big + "x\r\n", big, 2, 2},
+        {"long2.txt", "line\r\nx" + big + "x\r\n", big + "y", 0, 0},
+    };
+    for (const auto& c : cases) {
+        Show(c.Name, c.Bytes);
+        const std::pair<int, int> start{C().Line, C().Column};
+        Search(c.Pattern);
+        Command(TCmd::SearchNext);
+        const std::pair<int, int> hit = c.Line ? std::make_pair(c.Line, c.Column) : start;
+        EXPECT_EQ(std::make_pair(C().Line, C().Column), hit) << c.Name;
+
+        Show("list.txt", std::string(c.Name) + "\r\n");
+        Ed->Seeker->Results.reset();
+        Command(TCmd::SearchFile);
+        if (c.Line) {
+            ASSERT_TRUE(Ed->Seeker->Results) << c.Name;
+            const TSeekHit& h = Ed->Seeker->Results->back()->Hits.at(0);
+            EXPECT_EQ(std::make_pair(int(h.Line), int(h.Column)), hit) << c.Name;
+        } else {
+            EXPECT_FALSE(Ed->Seeker->Results) << c.Name;
+        }
+        EXPECT_TRUE(Recorder().Texts().empty()) << c.Name;
+    }
+    // An empty pattern does nothing anywhere, and says nothing.
+    Show("list.txt", "bin.dat\r\n");
+    Ed->Seeker->Pattern.clear();
+    Command(TCmd::SearchFile);
+    Command(TCmd::SearchFiles);
+    EXPECT_EQ(Ed->Filer->ReadMap().Name, Dir.File("list.txt"));
+    EXPECT_TRUE(Recorder().Texts().empty());
+}
+
 // ---------------------------------------------------------------------------------------
 // The file search
 
