@@ -544,6 +544,8 @@ void TEd::ShowHitList(const std::string& fresh) {
     }
     if (!RenameOver(fresh, list)) Warn("Не удалось записать список найденного "_w + list);
     OpenFile(list, 1);
+    // A new list starts on its first hit, whatever line the last one was left on.
+    if (!emptyShown_ && Pager->TotalStr >= 2) Caret->SetPos(2, 1);
 }
 
 bool TEd::SeekProgress(const std::string& text) {

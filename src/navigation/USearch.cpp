@@ -473,7 +473,7 @@ void TSeeker::SearchNames(const std::vector<std::string>& names, TFilesSearch& i
         // One stat, never an open, tells what the name is: opening a FIFO would wait.
         struct stat st {};
         if (::stat(SysName(name).c_str(), &st) != 0) {
-            skip(name, errno == ENOENT || errno == ENOTDIR ? "нет такого файла"_w : "недоступен"_w);
+            skip(name, errno == ENOENT || errno == ENOTDIR ? "нет на диске"_w : "недоступен"_w);
             return;
         }
         if (S_ISDIR(st.st_mode)) {
@@ -501,7 +501,7 @@ void TSeeker::SearchNames(const std::vector<std::string>& names, TFilesSearch& i
             return;
         }
         if (!S_ISREG(st.st_mode)) {
-            skip(name, "не обычный файл"_w);
+            skip(name, "канал или устройство"_w);
             return;
         }
         if (!seenFiles.insert({st.st_dev, st.st_ino}).second) return;
@@ -627,17 +627,18 @@ bool TSeeker::WriteHitList(const std::string& listName, const TFilesSearch& sear
     const std::string link = "\"" + from + "\"";
     std::int64_t more = 0;
     for (const auto& f : search.Found) more += f->More;
-    const std::string header = HeaderText("Поиск \""_w + Pattern + "\": "_w + IntToDec(search.Kept + more) +
-                                          ", файлов "_w + IntToDec(std::int64_t(search.Found.size())) + " из "_w +
-                                          IntToDec(search.Searched));
+    // The fixed words lean on letters that keep the list read as Windows-1251.
+    const std::string header =
+        HeaderText("Поиск \""_w + Pattern + "\": "_w + IntToDec(search.Kept + more) + " раз в "_w +
+                   IntToDec(std::int64_t(search.Found.size())) + " из "_w + IntToDec(search.Searched));
     TTextFile out;
     bool ok = OpenText(out, 1, listName) && out.WriteLn(BeforeMarker(header) + link);
     for (const auto& f : search.Found) ok = ok && WriteHits(out, *f);
     if (ok && more > 0) ok = out.WriteLn(BeforeMarker("... и ещё "_w + IntToDec(more) + " не показано"_w) + link);
     if (ok && search.Stopped)
-        ok = out.WriteLn(BeforeMarker("Поиск остановлен: просмотрено файлов "_w + IntToDec(search.Searched)) + link);
+        ok = out.WriteLn(BeforeMarker("Поиск прерван клавишей Esc"_w) + link);
     if (ok && search.SkippedCount > 0)
-        ok = out.WriteLn(BeforeMarker("Пропущено файлов: "_w + IntToDec(search.SkippedCount)) + link);
+        ok = out.WriteLn(BeforeMarker("Пропущено: "_w + IntToDec(search.SkippedCount)) + link);
     for (const TSkippedFile& f : search.Skipped) {
         if (!ok) break;
         ok = out.WriteLn(BeforeMarker("  "_w + f.Why) + "\"" + f.Name + "\"");

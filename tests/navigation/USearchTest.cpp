@@ -488,6 +488,7 @@ TEST_F(THitTest, ASearchFromTheHitListReplacesIt) {
     Command(TCmd::SearchFile);  // names d.txt through the hit's link
     EXPECT_EQ(Shown(), List());
     EXPECT_EQ(Ed->Pager->TotalStr, 2);
+    EXPECT_EQ(At(), std::make_pair(2, 1));  // a new list starts on its first hit
     EXPECT_NE(ReadFileBytes(List()).find("\"dog\""), std::string::npos);
     EXPECT_FALSE(FileExistsForTest(List() + ".new"));
 }
@@ -516,15 +517,17 @@ TEST_F(THitTest, SearchInFilesGoesThroughAListingAndNamesWhatItPassedBy) {
     // The sub-directory first, as the listing has it, then the files; the listing's own
     // entries (".", "..", micros.dir) lead nowhere new.
     EXPECT_EQ(ListLines(), (std::vector<std::string>{
-                               "Поиск \"cat\": 4, файлов 3 из 5 | \""_w + t + "b\"",
+                               "Поиск \"cat\": 4 раз в 3 из 5 | \""_w + t + "b\"",
                                "a cat | \"" + t + "b/c.txt\" 1 3",
                                "cat | \"" + t + "b/c.txt\" 3 1",
                                "cat | \"" + t + "b/d.bin\" 1 3",
                                "cat | \"" + t + "a.txt\" 1 1",
-                               "Пропущено файлов: 1 | \""_w + t + "b\"",
-                               "не обычный файл | \""_w + t + "b/pipe\"",
+                               "Пропущено: 1 | \""_w + t + "b\"",
+                               "канал или устройство | \""_w + t + "b/pipe\"",
                            }));
     EXPECT_TRUE(Recorder().Texts().empty());
+    // The list's own words must not make it look like KOI8-R to the page guess.
+    EXPECT_EQ(Ed->Coder().Name, "WIN");
     // The hits are links like those of a file search.
     Place(3, 1);
     Command(TCmd::Enter);
@@ -542,9 +545,9 @@ TEST_F(THitTest, EscStopsASearchInFilesAndKeepsWhatItFound) {
     Command(TCmd::SearchFiles);
     EXPECT_EQ(Shown(), List());  // the Esc stopped the search and went no further
     EXPECT_EQ(ListLines(), (std::vector<std::string>{
-                               "Поиск \"cat\": 1, файлов 1 из 1 | \""_w + Dir.File("a.txt") + "\"",
+                               "Поиск \"cat\": 1 раз в 1 из 1 | \""_w + Dir.File("a.txt") + "\"",
                                "cat | \"" + Dir.File("a.txt") + "\" 1 1",
-                               "Поиск остановлен: просмотрено файлов 1 | \""_w + Dir.File("a.txt") + "\"",
+                               "Поиск прерван клавишей Esc | \""_w + Dir.File("a.txt") + "\"",
                            }));
     EXPECT_TRUE(Recorder().Texts().empty());
 
