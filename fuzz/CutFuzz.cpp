@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/ULog.h"
 #include "platform/Canvas.h"
+#include "platform/Report.h"
 #include "text/UCoder.h"
 #include "text/UPager.h"
 #include "text/UTagShop.h"

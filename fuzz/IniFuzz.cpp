@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DataFileFuzz.h"
+#include "platform/Report.h"
 
 using namespace yve;
 

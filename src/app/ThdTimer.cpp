@@ -1,8 +1,8 @@
 #include "app/ThdTimer.h"
 
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
 #include "platform/Messages.h"
+#include "platform/Report.h"
 #include "util/UClock.h"
 
 namespace yve {

@@ -24,14 +24,16 @@
 #include "editor/UFramer.h"
 #include "editor/UMarker.h"
 #include "infoline/UInf.h"
-#include "diagnostics/ULog.h"
 #include "fontdialog/UFntDlg.h"
 #include "navigation/USearchForm.h"
 #include "platform/AnsiText.h"
 #include "platform/Messages.h"
+#include "platform/Geometry.h"
+#include "platform/Report.h"
 #include "text/ChrTabs.h"
 #include "text/UPager.h"
 #include "text/URunRect.h"
+#include "util/ScopedValue.h"
 #include "util/StrUtil.h"
 #include "util/UClock.h"
 #include "util/yvTimer.h"
@@ -67,8 +69,8 @@ std::int32_t PackPoint(int x, int y) {
 }
 }  // namespace
 
-TYVE::TYVE() { SetDisplayCoder(&CoderInf); }
-TYVE::~TYVE() { SetDisplayCoder(nullptr); }
+TYVE::TYVE() { SetDisplayConversion(CoderInf.StrConv); }
+TYVE::~TYVE() { SetDisplayConversion(nullptr); }
 
 TInfLabel::TInfLabel(QWidget* parent) : QWidget(parent) {
     setToolTip(Q(kInfHint));
@@ -130,10 +132,6 @@ TEdForm::TEdForm() {
     ThdTimer1 = std::make_unique<TThreadedTimer>();
     ThdTimer1->SetInterval(10);
     ThdTimer1->OnTimer = [] { yve::ThdTimer1Timer(); };
-    StopTasks = [this] {
-        yve::StopTasks();
-        if (Ed) ThdTimer1->SetEnabled(false);
-    };
 
     // A message box takes the keyboard: a key held when it opens never goes up here.
     SetBoxOpeningHook([this] { EndHeldKeys(); });
@@ -231,18 +229,18 @@ void TEdForm::BuildMenu() {
 // the command that follows.
 void TEdForm::QueueCommand(TCmd command) {
     EndCount();
-    if (CommandSink) CommandSink(command);
-    if (RunQueueSink) RunQueueSink();
+    PutCommand(command);
+    RunQueue();
 }
 
 void TEdForm::QueueParam(const std::string& text) {
     EndCount();
-    if (ParamSink) ParamSink(text);
+    if (Ed && Ed->Mon) Ed->Mon->PutParam(text);
 }
 
 void TEdForm::PutCommand(TCmd command) {
     EndCount();
-    if (CommandSink) CommandSink(command);
+    if (Ed && Ed->Mon) Ed->Mon->PutCommand(command);
 }
 
 bool TEdForm::CountInProgress() const { return Ed && Ed->Mon && Ed->Mon->CountEntry; }
@@ -250,7 +248,7 @@ bool TEdForm::CountInProgress() const { return Ed && Ed->Mon && Ed->Mon->CountEn
 void TEdForm::EndCount() {
     if (!CountInProgress()) return;
     Ed->Mon->CountEntry = false;
-    if (CommandSink) CommandSink(TCmd::Count);
+    Ed->Mon->PutCommand(TCmd::Count);
 }
 
 void TEdForm::EndHeldKeys() {
@@ -260,7 +258,11 @@ void TEdForm::EndHeldKeys() {
 }
 
 void TEdForm::RunQueue() {
-    if (RunQueueSink) RunQueueSink();
+    if (Ed && !QueueHeld) Ed->RunQueue();
+}
+
+bool TEdForm::TextPosAt(int x, int y, std::int32_t& line, std::int32_t& column) const {
+    return Ed && Ed->Caret && Ed->Caret->PointToPos(TPoint{x, y}, line, column);
 }
 
 void TEdForm::MExitClick() { close(); }
@@ -303,12 +305,12 @@ void TEdForm::MTestClick() {
     tags.ApplyTags(line);
     TCanvas& canvas = page->Bmp()->Canvas;
     tags.ApplyToCanvas(canvas);
-    TCanvas* const dc = tags.DC;
-    tags.DC = &canvas;
-    TStrOne one(line);
-    one.Measure(tags);
-    one.DrawStr({0, 0}, tags);
-    tags.DC = dc;
+    {
+        const TScopedValue dc(tags.DC, &canvas);
+        TStrOne one(line);
+        one.Measure(tags);
+        one.DrawStr({0, 0}, tags);
+    }
     Ed->Paint();
 }
 
@@ -524,7 +526,7 @@ void TEdForm::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y
             std::int32_t line = 0, column = 0;
             if (button == mbRight) {
                 QueueCommand(TCmd::Back);
-            } else if (button == mbLeft && PointToPos && PointToPos(x, y, line, column)) {
+            } else if (button == mbLeft && TextPosAt(x, y, line, column)) {
                 QueueParam(IntToDec(line) + " " + IntToDec(column));
                 PutCommand(TCmd::Jump);
                 QueueCommand(TCmd::Start);
@@ -536,7 +538,7 @@ void TEdForm::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y
     PrevButton = button;
     if (shift & ssLeft) {
         std::int32_t line = 0, column = 0;
-        if (PointToPos && PointToPos(x, y, line, column)) {
+        if (TextPosAt(x, y, line, column)) {
             QueueParam(IntToDec(line) + " " + IntToDec(column));
             QueueCommand(TCmd::Jump);
         }
@@ -630,7 +632,7 @@ void TEdForm::FormMouseMove(TShiftState shift, int x, int y) {
         Ed->Framer->ScrollY = DragDY + c.Y;
         Ed->Paint();
         std::int32_t line = 0, column = 0;
-        if (PointToPos && PointToPos(x, y, line, column) && Ed->Caret &&
+        if (TextPosAt(x, y, line, column) &&
             (line != Ed->Caret->Line || column != Ed->Caret->Column)) {
             QueueParam(IntToDec(line) + " " + IntToDec(column));
             QueueCommand(TCmd::Jump);
@@ -712,7 +714,7 @@ void TEdForm::Housekeeping() {
     if (!Ed) return;
     if (Ed->Inf) Ed->Inf->DrawChanged();
     Ed->RunQueue();
-    if (RunPhase > 0 && MarkerAnimationStep) MarkerAnimationStep();
+    if (RunPhase > 0 && Ed->Marker) Ed->Marker->Step();  // the marker's running outline
 }
 
 void TEdForm::KeyRepeat() {
@@ -743,11 +745,12 @@ bool TEdForm::FormClose() {
     if (closed_) return true;
     // The current file is left while the tasks still run, as Esc leaves it: when an edited
     // text cannot be written the user was told why, and closing now would drop his edits.
-    if (LeaveCurrentFile && !LeaveCurrentFile()) return false;
+    if (Ed && !Ed->LeaveForClose()) return false;
     closed_ = true;
-    if (StopTasks) StopTasks();
-    if (SaveRegistry) SaveRegistry();
-    if (SavePreferences) SavePreferences();
+    StopTasks();
+    if (Ed) ThdTimer1->SetEnabled(false);
+    if (Ed && Ed->Filer) Ed->Filer->Save();
+    if (Ed && Ed->Pref) Ed->Pref->Save();
     Saver.CloseIni();
     return true;
 }
@@ -880,39 +883,13 @@ void StartUp() {
     TimerStartUp();
     YVE = std::make_unique<TYVE>();
     Ed = new TEd(EdForm);
-    EdForm->CommandSink = [](TCmd c) { Ed->Mon->PutCommand(c); };
-    EdForm->ParamSink = [](const std::string& p) { Ed->Mon->PutParam(p); };
-    EdForm->RunQueueSink = [] { Ed->RunQueue(); };
-    // Closing leaves the current file as Esc would; after an Esc from the first file it
-    // has been left already.
-    EdForm->LeaveCurrentFile = [] {
-        if (Ed && Ed->Filer && !Ed->Leaving) {
-            Ed->Leaving = true;
-            if (!Ed->LeaveFile()) {
-                Ed->Leaving = false;
-                return false;
-            }
-        }
-        return true;
-    };
-    EdForm->SaveRegistry = [] {
-        if (Ed && Ed->Filer) Ed->Filer->Save();
-    };
-    EdForm->SavePreferences = [] {
-        if (Ed->Pref) Ed->Pref->Save();
-    };
-    EdForm->MarkerAnimationStep = [] {
-        if (Ed && Ed->Marker) Ed->Marker->Step();
-    };
-    EdForm->PointToPos = [](int x, int y, std::int32_t& line, std::int32_t& column) {
-        return Ed && Ed->Caret && Ed->Caret->PointToPos(TPoint{x, y}, line, column);
-    };
     Ed->Construct();
     if (FSearch && Ed->Seeker) {
         FSearch->Seeker = Ed->Seeker.get();
-        FSearch->ParamSink = EdForm->ParamSink;
-        FSearch->CommandSink = EdForm->CommandSink;
-        FSearch->RunQueueSink = EdForm->RunQueueSink;
+        // The search form lies below the editor's layer: it gets the window's queue verbs.
+        FSearch->ParamSink = [](const std::string& p) { EdForm->QueueParam(p); };
+        FSearch->CommandSink = [](TCmd c) { EdForm->PutCommand(c); };
+        FSearch->RunQueueSink = [] { EdForm->RunQueue(); };
         Ed->Seeker->FlagsChanged = [] {
             if (FSearch) FSearch->TakeFlags();
         };

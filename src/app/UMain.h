@@ -115,27 +115,21 @@ public:
     // The client area: the editor draws here, the window shows it.
     TSurface Surface;
 
-    // Writes a command byte into the editor's queue and runs it (nothing before the
-    // editor exists).
+    // The window reaches the editor directly through the global Ed, and acts on it only
+    // through its command queue. Both do nothing before the editor exists.
+    // Writes a command byte into the editor's queue and runs it.
     void QueueCommand(TCmd command);
     // Writes parameter text into the editor's queue.
     void QueueParam(const std::string& text);
-    // The editor's queue, set once the editor exists.
-    std::function<void(TCmd)> CommandSink;
-    std::function<void(const std::string&)> ParamSink;
-    std::function<void()> RunQueueSink;
-
-    // The text position (line, column) under a client point of the text area: the
-    // caret's answer, set by the start-up procedure; false when there is none.
-    std::function<bool(int x, int y, std::int32_t& line, std::int32_t& column)> PointToPos;
-    // One step of the marker's running outline, while it runs (housekeeping).
-    std::function<void()> MarkerAnimationStep;
-
-    // Close steps that belong to the editor and the registry, set as they exist.
-    std::function<void()> StopTasks;
-    std::function<bool()> LeaveCurrentFile;  // false: the text could not be written, stay open
-    std::function<void()> SaveRegistry;
-    std::function<void()> SavePreferences;
+    // Writes a command byte without running the queue, and runs the queue.
+    void PutCommand(TCmd command);
+    void RunQueue();
+    // While set, input only writes into the queue and the housekeeping task runs it
+    // (tests look at the bytes in between).
+    bool QueueHeld = false;
+    // The text position (line, column) under a client point of the text area; false when
+    // there is none.
+    bool TextPosAt(int x, int y, std::int32_t& line, std::int32_t& column) const;
 
     // The menu item handlers.
     void MExitClick();
@@ -224,9 +218,6 @@ protected:
 
 private:
     void BuildMenu();
-    // Writes a command byte without running the queue.
-    void PutCommand(TCmd command);
-    void RunQueue();
     void ClearMarker();
     void CancelPopup();
     // A count typed after F9 is being collected.

@@ -1,10 +1,10 @@
 #include "backup/UBackUp.h"
 
-#include "diagnostics/ULog.h"
 #include "editor/UEd.h"
 #include "navigation/UFiler.h"
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "platform/TextFile.h"
 #include "util/StrUtil.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "config/USaver.h"
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "platform/Report.h"
 #include "util/SetBit.h"
 #include "util/StrUtil.h"
 

@@ -1,9 +1,9 @@
 #include "config/USaver.h"
 
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "platform/Report.h"
 #include "text/YVFile.h"
 #include "util/StrUtil.h"
 

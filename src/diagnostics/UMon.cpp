@@ -1,8 +1,8 @@
 #include "diagnostics/UMon.h"
 
 #include "config/USaver.h"
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
+#include "platform/Report.h"
 #include "util/yvTimer.h"
 
 namespace yve {

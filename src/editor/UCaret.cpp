@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
-#include "diagnostics/ULog.h"
 #include "editor/UEd.h"
 #include "editor/UFramer.h"
 #include "infoline/UInf.h"
 #include "platform/AnsiText.h"
+#include "platform/Geometry.h"
+#include "platform/Report.h"
 #include "text/UPager.h"
+#include "util/ScopedValue.h"
 #include "util/StrUtil.h"
 
 namespace yve {
@@ -16,10 +18,10 @@ TCaret::TCaret(TEd* ed) : Ed(ed) {}
 
 void TCaret::Toggle() {
     TCanvas& c = Ed->WindowCanvas();
-    const TCopyMode saved = c.CopyMode;
-    c.CopyMode = TCopyMode::DstInvert;
-    c.CopyRect(Rect, c, Rect);
-    c.CopyMode = saved;
+    {
+        const TScopedValue mode(c.CopyMode, TCopyMode::DstInvert);
+        c.CopyRect(Rect, c, Rect);
+    }
     Shown = !Shown;
 }
 

@@ -20,6 +20,8 @@
 #include "text/UPager.h"
 #include "text/UTxtShop.h"
 #include "text/YVFile.h"
+#include "util/CanvasSay.h"
+#include "util/ScopedValue.h"
 #include "util/StrUtil.h"
 #include "util/yvTimer.h"
 
@@ -44,9 +46,7 @@ TEd::TEd(TEdWindow* form) : Form(form) {}
 
 TEd::~TEd() {
     if (TraceTarget() == Inf.get()) SetTraceTarget(nullptr);
-    // Pages point into the file view: they go before the view does.
-    if (Pager) Pager->Clear();
-    if (TxtShop) TxtShop->Clear();
+    CloseView();
     if (Ed == this) Ed = nullptr;
 }
 
@@ -110,9 +110,8 @@ void TEd::RunQueue() {
     // A modal box inside a command keeps the timer running; the queue is not run again
     // underneath it.
     if (running_ || !Mon || Mon->CountEntry) return;
-    running_ = true;
+    const TScopedValue running(running_, true);
     while (Mon->HasData() && !Mon->CountEntry) DoCom(Mon->Take());
-    running_ = false;
 }
 
 void TEd::DoCom(std::uint8_t b) {
@@ -191,13 +190,11 @@ void TEd::Execute(TCmd c) {
     case TCmd::WheelUp:
     case TCmd::WheelDown: {
         // The wheel: the text moves under a caret that keeps its place.
-        const bool saved = NoRepaint;
-        NoRepaint = true;
+        const TScopedValue noRepaint(NoRepaint, true);
         if (c == TCmd::WheelUp)
             Caret->CurUp();
         else
             Caret->CurDn();
-        NoRepaint = saved;
         break;
     }
     case TCmd::SearchPattern: Seeker->TakePattern(Param); break;
@@ -275,9 +272,7 @@ void TEd::ShowEmpty() {
 
 void TEd::ShowFile(const std::string& name) {
     Pager->Building = true;
-    // No page may outlive the view it reads: drop them before the view is replaced.
-    Pager->Clear();
-    TxtShop->Clear();
+    CloseView();
     Caret->Forget();
     emptyShown_ = false;
     TFileMap& map = Filer->ReadMap();
@@ -395,11 +390,9 @@ void TEd::CopyBufferToWindow() {
 
 void TEd::ClearBuffer() {
     TCanvas& c = Buffer.Canvas;
-    const TBrush saved = c.Brush;
-    c.Brush = TBrush{};
+    const TScopedValue brush(c.Brush, TBrush{});
     c.Brush.Color = BgColor;
     c.FillRect(c.ClipRect());
-    c.Brush = saved;
 }
 
 void TEd::DrawOnePage(TPgOne& page) {

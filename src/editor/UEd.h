@@ -129,6 +129,9 @@ public:
     // False when an edited text could not be written: then nothing was left and the
     // edits stay shown.
     bool LeaveFile();
+    // Closing the window leaves the current file as Esc would; after an Esc from the first
+    // file it has been left already. False as LeaveFile: the window stays.
+    bool LeaveForClose();
     // The text of the caret line; empty when nothing is shown.
     std::string CaretLineText();
     // The link of the caret line, read as Enter and Start read it.

@@ -3,13 +3,13 @@
 // edit changes one laid-out line of the page, which is redrawn alone.
 #include <algorithm>
 
-#include "diagnostics/ULog.h"
 #include "editor/UCaret.h"
 #include "editor/UEd.h"
 #include "navigation/UFiler.h"
 #include "platform/AnsiText.h"
 #include "platform/FileInfo.h"
 #include "platform/MapGuard.h"
+#include "platform/Report.h"
 #include "platform/WriteBack.h"
 #include "text/UPager.h"
 #include "text/UTxtShop.h"
@@ -184,10 +184,8 @@ bool TEd::SaveText() {
     const std::string name = Filer->ReadMap().Name;
     if (EditCount == 0 || Pager->Count() == 0 || name.empty()) {
         // Nothing to write: the view goes, and the pages that read it go first.
-        Pager->Clear();
-        TxtShop->Clear();
+        CloseView();
         Caret->Forget();
-        Filer->ReadMap().Close();
         return true;
     }
     // Another program may have removed the file while it was shown; the view still holds
@@ -214,10 +212,8 @@ bool TEd::SaveText() {
         Tras(qbFiler, "У файла "_w + r.Written + " есть другие имена (" + IntToDec(r.OtherLinks) +
                           "): они сохранили прежний текст"_w);
     EditCount = 0;
-    Pager->Clear();
-    TxtShop->Clear();
+    CloseView();
     Caret->Forget();
-    Filer->ReadMap().Close();
     Filer->WriteMap().Close();
     return true;
 }

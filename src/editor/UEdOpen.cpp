@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "config/USaver.h"
-#include "diagnostics/ULog.h"
 #include "editor/UCaret.h"
 #include "editor/UEd.h"
 #include "editor/UEdWindow.h"
@@ -13,6 +12,7 @@
 #include "platform/AnsiText.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "platform/Shell.h"
 #include "text/UPager.h"
 #include "text/UTxtShop.h"
@@ -52,9 +52,9 @@ std::string TEd::CaretLineText() {
 
 void TEd::CloseView() {
     // No page may outlive the view it reads.
-    Pager->Clear();
-    TxtShop->Clear();
-    Filer->ReadMap().Close();
+    if (Pager) Pager->Clear();
+    if (TxtShop) TxtShop->Clear();
+    if (Filer) Filer->ReadMap().Close();
 }
 
 bool TEd::CanEnter(const std::string& target) {
@@ -113,6 +113,14 @@ void TEd::ShowHistory() {
     }
     if (!LeaveFile()) return;  // an edited text that cannot be written stays shown
     OpenFile(name, 1);
+}
+
+bool TEd::LeaveForClose() {
+    if (!Filer || Leaving) return true;
+    Leaving = true;
+    if (LeaveFile()) return true;
+    Leaving = false;
+    return false;
 }
 
 void TEd::Esc() {

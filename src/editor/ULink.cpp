@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "util/StrUtil.h"
 
 namespace yve {

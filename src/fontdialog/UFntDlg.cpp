@@ -16,8 +16,8 @@
 #include <array>
 #include <limits>
 
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
+#include "platform/Report.h"
 #include "text/ChrTabs.h"
 #include "util/SetBit.h"
 #include "util/StrUtil.h"

@@ -8,7 +8,10 @@
 #include "config/USaver.h"
 #include "platform/AnsiText.h"
 #include "platform/Canvas.h"
+#include "platform/Geometry.h"
 #include "platform/Messages.h"
+#include "platform/Report.h"
+#include "util/CanvasSay.h"
 #include "util/StrUtil.h"
 #include "util/yvTimer.h"
 

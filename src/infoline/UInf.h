@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "diagnostics/ULog.h"
 #include "infoline/ULogVal.h"
 #include "platform/Geometry.h"
+#include "platform/Report.h"
 
 namespace yve {
 

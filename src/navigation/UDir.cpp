@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include "config/USaver.h"
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
 #include "platform/DirSearch.h"
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "platform/TextFile.h"
 #include "text/YVFile.h"
 #include "util/StrUtil.h"

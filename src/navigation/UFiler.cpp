@@ -1,9 +1,9 @@
 #include "navigation/UFiler.h"
 
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "platform/Report.h"
 #include "util/StrUtil.h"
 #include "util/yvDate.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "config/USaver.h"
-#include "diagnostics/ULog.h"
 #include "navigation/UFiler.h"
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "platform/Time.h"
 #include "util/StrUtil.h"
 #include "util/yvDate.h"

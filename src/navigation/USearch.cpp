@@ -12,12 +12,12 @@
 #include <emmintrin.h>
 #endif
 
-#include "diagnostics/ULog.h"
 #include "navigation/UDir.h"
 #include "platform/AnsiText.h"
 #include "platform/DirSearch.h"
 #include "platform/FileInfo.h"
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "text/UCoder.h"
 #include "text/UPager.h"
 #include "text/UTxtShop.h"

@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include "diagnostics/ULog.h"
 #include "navigation/USearch.h"
 #include "platform/AnsiText.h"
+#include "platform/Report.h"
 
 namespace yve {
 

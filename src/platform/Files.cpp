@@ -265,4 +265,6 @@ bool FileIsReadable(const std::string& winName) {
     return !winName.empty() && ::access(SysName(winName).c_str(), R_OK) == 0;
 }
 
+std::string ExpandName(const std::string& fileName) { return ExpandFileName(fileName); }
+
 }  // namespace yve

@@ -57,6 +57,8 @@ std::string ExtractFileName(const std::string& name);
 // lexically normal ("." and ".." resolved, "//" collapsed); symbolic links are kept as
 // named. A trailing "/" stays. "" stays "".
 std::string ExpandFileName(const std::string& name);
+// The full form of a file name: absolute and lexically normal.
+std::string ExpandName(const std::string& fileName);
 
 // ---- Free space ----
 

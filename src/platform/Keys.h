@@ -27,6 +27,9 @@ enum : TShiftState {
     ssDouble = 64,
 };
 
+// Bits 0 to 6 of the number as the shift set of the keyboard and mouse.
+inline TShiftState ShiftFromInt(int value) { return TShiftState(value & 0x7F); }
+
 enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 
 // Virtual-key codes. Letters and digits are their upper-case ASCII codes ('A' = 65,

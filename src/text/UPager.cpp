@@ -7,8 +7,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
+#include "platform/Report.h"
 #include "text/UTxtShop.h"
 #include "util/StrUtil.h"
 

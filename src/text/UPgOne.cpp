@@ -5,11 +5,13 @@
 #include <cstring>
 #include <ostream>
 
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
 #include "platform/Canvas.h"
 #include "text/UCoder.h"
+#include "platform/Geometry.h"
+#include "platform/Report.h"
 #include "text/UTagShop.h"
+#include "util/ScopedValue.h"
 #include "util/StrUtil.h"
 
 namespace yve {
@@ -662,10 +664,8 @@ void TPgOne::DrawLine(std::int32_t i) {
     TCanvas& canvas = shown_->Bmp->Canvas;
     tags.RecToFont(canvas.Font);
     // The store draws on the page only for the while: the bitmap dies with the page.
-    TCanvas* const dc = tags.DC;
-    tags.DC = &canvas;
+    const TScopedValue dc(tags.DC, &canvas);
     shown_->Lines[std::size_t(i - 1)].DrawStr({-shown_->BandLeft, 0}, tags, 0, shown_->Bmp->Width());
-    tags.DC = dc;
 }
 
 bool TPgOne::WantBand(std::int64_t left, std::int64_t right) {

@@ -4,8 +4,8 @@
 #include <array>
 #include <climits>
 
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
+#include "platform/Report.h"
 
 namespace yve {
 

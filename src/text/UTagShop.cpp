@@ -3,9 +3,9 @@
 #include <cctype>
 #include <limits>
 
-#include "diagnostics/ULog.h"
 #include "platform/Canvas.h"
 #include "platform/Messages.h"
+#include "platform/Report.h"
 #include "text/UCoder.h"
 #include "util/StrUtil.h"
 

@@ -1,6 +1,6 @@
 #include "util/SetBit.h"
 
-#include "diagnostics/ULog.h"
+#include "platform/Report.h"
 #include "util/StrUtil.h"
 
 namespace yve {

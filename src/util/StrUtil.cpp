@@ -1,6 +1,8 @@
 #include "util/StrUtil.h"
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 namespace yve {
 
@@ -239,5 +241,54 @@ void InsertTagAt(int pos, std::string& text, std::string_view key, std::string_v
     const int at = std::clamp(pos, 0, Len(text));
     text.insert(at, MakeTag(key, value) + IntToDec(number));
 }
+
+// ---- Text to numbers, small helpers ----
+
+std::string RightStr(const std::string& text, int count) {
+    if (count <= 0) return {};
+    const std::size_t n = std::min<std::size_t>(std::size_t(count), text.size());
+    return text.substr(text.size() - n);
+}
+
+std::string UpperAscii(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return out;
+}
+
+bool TryStrToIntTrim(const std::string& text, int& value) {
+    value = 0;
+    std::size_t b = 0, e = text.size();
+    while (b < e && text[b] == ' ') ++b;
+    while (e > b && text[e - 1] == ' ') --e;
+    if (b == e) return true;
+    std::size_t i = b;
+    bool neg = false;
+    if (text[i] == '+' || text[i] == '-') neg = text[i++] == '-';
+    if (i == e) return false;
+    long long v = 0;
+    for (; i < e; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        v = v * 10 + (text[i] - '0');
+        if (v > 2147483648LL) return false;
+    }
+    if (neg) v = -v;
+    if (v > INT_MAX || v < INT_MIN) return false;
+    value = int(v);
+    return true;
+}
+
+int StrToIntTrim(const std::string& text) {
+    int v = 0;
+    if (!TryStrToIntTrim(text, v)) throw EConvertError("'" + text + "' is not a valid integer value");
+    return v;
+}
+
+std::int32_t MakeLong(std::int32_t low, std::int32_t high) {
+    return std::int32_t((std::uint32_t(high) << 16) | (std::uint32_t(low) & 0xFFFFu));
+}
+
+void SwapInt(int& a, int& b) { std::swap(a, b); }
 
 }  // namespace yve

@@ -5,10 +5,26 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace yve {
+
+// ---- Text to numbers ----
+
+// A text that is not a decimal number.
+struct EConvertError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Trims blanks at both ends; "" gives 0; a malformed number throws EConvertError.
+int StrToIntTrim(const std::string& text);
+// The same without the exception: false (and value 0) for a malformed number.
+bool TryStrToIntTrim(const std::string& text, int& value);
+// High shifted left by 16, or-ed with the low 16 bits of low.
+std::int32_t MakeLong(std::int32_t low, std::int32_t high);
+void SwapInt(int& a, int& b);
 
 // ---- Numbers to text ----
 
@@ -93,5 +109,10 @@ void SetTag(int& pos, std::string& text, std::string_view key, std::string_view 
 // Puts MakeTag(key, value) followed by the decimal number right after the character at
 // pos (0: at the front; past the end: at the end).
 void InsertTagAt(int pos, std::string& text, std::string_view key, std::string_view value, int number);
+
+// The last min(count, length) characters.
+std::string RightStr(const std::string& text, int count);
+// Latin letters raised; every other byte as it is.
+std::string UpperAscii(const std::string& text);
 
 }  // namespace yve

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
+#include "platform/Report.h"
 #include "platform/Time.h"
 #include "util/StrUtil.h"
 

@@ -85,7 +85,7 @@ protected:
         return s;
     }
     // Leaves the queued bytes unread (nothing is executed) until the next tick runs them.
-    void HoldQueue() { EdForm->RunQueueSink = nullptr; }
+    void HoldQueue() { EdForm->QueueHeld = true; }
 
     // The period of the main window's timer: no task runs more often.
     static constexpr std::uint32_t kTickMs = 10;

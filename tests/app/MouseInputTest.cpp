@@ -9,11 +9,11 @@
 
 #include "app/InputTestSupport.h"
 #include "editor/UCaret.h"
-#include "diagnostics/ULog.h"
 #include "editor/UEd.h"
 #include "editor/UFramer.h"
 #include "infoline/UInf.h"
 #include "platform/AnsiText.h"
+#include "platform/Report.h"
 #include "support/TestSupport.h"
 #include "text/UPager.h"
 #include "text/UPgOne.h"
@@ -28,17 +28,15 @@ class MouseInputTest : public TInputTest {
 protected:
     void StartEditor() {
         TInputTest::StartEditor();
-        CaretPointToPos = EdForm->PointToPos;
-        // A stand-in for the caret's own look-up: line = y, column = x.
-        EdForm->PointToPos = [](int x, int y, std::int32_t& line, std::int32_t& column) {
-            line = y;
-            column = x;
-            return true;
-        };
         RunFor(1);
         Mark();
     }
-    std::function<bool(int, int, std::int32_t&, std::int32_t&)> CaretPointToPos;
+    // The queued parameter of a jump to the text position under a client point.
+    std::string JumpTo(QPoint p) const {
+        std::int32_t line = 0, column = 0;
+        EXPECT_TRUE(EdForm->TextPosAt(p.x(), p.y(), line, column)) << p.x() << "," << p.y();
+        return "[" + std::to_string(line) + " " + std::to_string(column) + "]J";
+    }
     bool PopupShown() const { return EdForm->PopupMenu1->isVisible(); }
     void TearDown() override {
         EdForm->PopupMenu1->hide();
@@ -58,14 +56,15 @@ TEST_F(MouseInputTest, PressesAreToldApartByTime) {
     HoldQueue();
     const QPoint p(30, 40);
     // A left press puts the caret where it points.
+    const std::string jump = JumpTo(p);
     Click(Qt::LeftButton, p);
-    EXPECT_EQ(Queued(), "[40 30]J");
+    EXPECT_EQ(Queued(), jump);
     // With Shift or Ctrl the caret line is marked as well.
     RunFor(300);
     Click(Qt::LeftButton, p, Qt::ShiftModifier);
     RunFor(300);
     Click(Qt::LeftButton, p, Qt::ControlModifier);
-    EXPECT_EQ(Queued(), "[40 30]J[S]A[40 30]J[s]A");
+    EXPECT_EQ(Queued(), jump + "[S]A" + jump + "[s]A");
 
     // A left double click comes as press, release, double click, press: Enter once.
     RunFor(300);
@@ -74,14 +73,15 @@ TEST_F(MouseInputTest, PressesAreToldApartByTime) {
     RunFor(150);
     Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, p);
     Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, p);
-    EXPECT_EQ(Queued(), "[40 30]JE");
+    EXPECT_EQ(Queued(), jump + "E");
 
     // Right, then left within 200 ms: start the file named where the left press points.
     RunFor(300);
     Click(Qt::RightButton, p);
     RunFor(190);
+    const std::string start = JumpTo(QPoint(7, 9));
     Click(Qt::LeftButton, QPoint(7, 9));
-    EXPECT_EQ(Queued(), "[9 7]J<Start>");
+    EXPECT_EQ(Queued(), start + "<Start>");
     RunFor(500);
     EXPECT_FALSE(PopupShown());
 }
@@ -123,7 +123,6 @@ TEST_F(MouseInputTest, ASingleRightClickOpensTheMenu201MsLater) {
 
 TEST_F(MouseInputTest, ARightDragMovesThePagesOnlyPastTenPixels) {
     StartEditor();
-    EdForm->PointToPos = CaretPointToPos;
     TPgOne* page = Ed->Pager->Active();
     ASSERT_NE(page, nullptr);
     const TRect shown = page->ScreenRect();
@@ -144,7 +143,7 @@ TEST_F(MouseInputTest, ARightDragMovesThePagesOnlyPastTenPixels) {
     EXPECT_EQ(Ed->Framer->ScrollY, y0 + 9);
     // The caret follows to the character under the pointer.
     std::int32_t line = 0, column = 0;
-    ASSERT_TRUE(CaretPointToPos(p.x() - 3, p.y() + 9, line, column));
+    ASSERT_TRUE(EdForm->TextPosAt(p.x() - 3, p.y() + 9, line, column));
     EXPECT_EQ(Ed->Caret->Line, line);
     EXPECT_EQ(Ed->Caret->Column, column);
     // The release after a drag opens no menu.
@@ -155,7 +154,6 @@ TEST_F(MouseInputTest, ARightDragMovesThePagesOnlyPastTenPixels) {
 
 TEST_F(MouseInputTest, ADragEndsWhenTheTextUnderItIsReplaced) {
     StartEditor();
-    EdForm->PointToPos = CaretPointToPos;
     std::string text;
     for (int i = 1; i <= 300; ++i) text += "line " + std::to_string(i) + "\r\n";
     WriteFileBytes(Dir.File("long.txt"), text);
@@ -318,18 +316,30 @@ TEST_F(MouseInputTest, DraggingTheBackgroundOrTheInformationLineMovesTheWindow) 
 
 TEST_F(MouseInputTest, ThousandsOfRandomEventsLeaveTheCaretOnAnExistingLine) {
     StartEditor();
-    EdForm->PointToPos = CaretPointToPos;
     std::string text;
     for (int i = 1; i <= 200; ++i) text += std::string(std::size_t(i % 9 * 4), 'x') + "\r\n";
     WriteFileBytes(Dir.File("t.txt"), text);
     Ed->OpenFile(Dir.File("t.txt"), 1);
     ASSERT_GT(Ed->Pager->Count(), 1);
-    // Commands that would leave this text or start programs are dropped on the way in.
-    EdForm->CommandSink = [](TCmd c) {
+    // Commands that would leave this text or start programs are dropped before they run:
+    // the window only writes the queue, and this housekeeping task runs the rest.
+    HoldQueue();
+    TTaskHandlers tasks;
+    tasks.Hover = [] { EdForm->Hover(); };
+    tasks.Keyboard = [] { EdForm->KeyRepeat(); };
+    tasks.Housekeeping = [] {
         static const TCmd leaving[] = {TCmd::Enter, TCmd::Back, TCmd::OpenEmpty, TCmd::Macro, TCmd::MacroRecord,
                                        TCmd::Start};
-        if (std::find(std::begin(leaving), std::end(leaving), c) == std::end(leaving)) Ed->Mon->PutCommand(c);
+        while (Ed->Mon->HasData() && !Ed->Mon->CountEntry) {
+            const std::uint8_t b = Ed->Mon->Take();
+            if (Ed->Mon->ReadMode == kModeCommand &&
+                std::find(std::begin(leaving), std::end(leaving), TCmd(b)) != std::end(leaving))
+                continue;
+            Ed->DoCom(b);
+        }
+        EdForm->Housekeeping();
     };
+    ArmTasks(tasks);
     const int keys[] = {Qt::Key_Left,   Qt::Key_Right, Qt::Key_Up,     Qt::Key_Down, Qt::Key_Home,
                         Qt::Key_End,    Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_F9, Qt::Key_3,
                         Qt::Key_0,      Qt::Key_F5,    Qt::Key_F3,     Qt::Key_Shift, Qt::Key_A};

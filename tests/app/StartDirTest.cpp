@@ -4,6 +4,7 @@
 
 #include "editor/UEd.h"
 #include "platform/Files.h"
+#include "platform/Report.h"
 #include "support/EditorHarness.h"
 
 using namespace yve;

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QMenu>
 
+#include "app/InputTestSupport.h"
 #include "app/UMain.h"
 #include "platform/AnsiText.h"
 #include "support/TestSupport.h"
@@ -23,14 +24,11 @@ protected:
     void SetUp() override {
         TWorkDirTest::SetUp();
         CreateForms();
-        EdForm->CommandSink = [this](TCmd c) { queued += "C" + std::string(1, char(c)); };
-        EdForm->ParamSink = [this](const std::string& p) { queued += "P" + p; };
     }
     void TearDown() override {
         DestroyForms();
         TWorkDirTest::TearDown();
     }
-    std::string queued;
 };
 
 }  // namespace
@@ -76,23 +74,36 @@ TEST_F(MainFormTest, WindowLayoutAndPopupMenu) {
     EXPECT_TRUE(EdForm->MKOI->isVisible());
 }
 
-TEST_F(MainFormTest, MenuItemsQueueTheirCommands) {
+TEST_F(MainFormTest, MenuItemsBeforeTheEditorDoNothing) {
+    EdForm->MOpen->trigger();
+    EdForm->MReadOnly->trigger();
+    EdForm->MDos->trigger();
+    EdForm->MLogCom->trigger();
+    EXPECT_TRUE(Recorder().Boxes.empty());
+
+    EdForm->SetDosWinCaption("KOI");
+    EXPECT_EQ(EdForm->MDosWin->title().toStdString(), "KOI");
+}
+
+class MenuInputTest : public TInputTest {};
+
+TEST_F(MenuInputTest, MenuItemsQueueTheirCommands) {
+    StartEditor();
+    Ed->Mode = 0;  // protected, not write-protected
+    EdForm->MReadOnly->trigger();  // unchecks: editing goes on
+    EXPECT_FALSE(EdForm->MReadOnly->isChecked());
+    EdForm->MReadOnly->trigger();
+    EXPECT_TRUE(EdForm->MReadOnly->isChecked());
+    EXPECT_EQ(Queued(), "+=");
+
+    HoldQueue();  // nothing of these runs
     EdForm->MOpen->trigger();
     EdForm->MExit1->trigger();
     EdForm->MLogCom->trigger();
     EdForm->MDos->trigger();
     EdForm->MKOI->trigger();
     EdForm->MISO->trigger();  // hidden, still acts through its handler
-    EXPECT_EQ(queued, "CECXPLogMonCFPDOSC$PKOIC$PISOC$");
-
-    queued.clear();
-    EdForm->SetReadOnlyCheck(true);
-    EdForm->MReadOnly->trigger();  // unchecks: editing goes on
-    EdForm->MReadOnly->trigger();
-    EXPECT_EQ(queued, "C+C=");
-
-    EdForm->SetDosWinCaption("KOI");
-    EXPECT_EQ(EdForm->MDosWin->title().toStdString(), "KOI");
+    EXPECT_EQ(Queued(), "EX[LogMon]F[DOS]$[KOI]$[ISO]$");
 }
 
 TEST_F(MainFormTest, ResizeBeforeTheEditorOnlyMovesThePanel) {

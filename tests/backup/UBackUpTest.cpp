@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "backup/UBackUp.h"
-#include "diagnostics/ULog.h"
 #include "editor/UEd.h"
 #include "navigation/UFiler.h"
 #include "platform/AnsiText.h"
+#include "platform/Report.h"
 #include "support/EditorHarness.h"
 
 using namespace yve;

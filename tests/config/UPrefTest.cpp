@@ -6,7 +6,6 @@
 
 #include "config/UPref.h"
 #include "config/USaver.h"
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
 #include "support/TestSupport.h"
 #include "util/StrUtil.h"

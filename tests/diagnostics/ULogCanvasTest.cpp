@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
 #include "platform/Canvas.h"
 #include "support/Image.h"
 #include "support/TestSupport.h"
+#include "util/CanvasSay.h"
 
 using namespace yve;
 using namespace yve::test;

@@ -3,8 +3,13 @@
 #include "config/USaver.h"
 #include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
+#include "platform/Files.h"
+#include "platform/Geometry.h"
+#include "platform/Keys.h"
 #include "support/TestSupport.h"
 #include "text/UCoder.h"
+#include "util/CanvasSay.h"
+#include "util/StrUtil.h"
 
 using namespace yve;
 using namespace yve::test;
@@ -31,7 +36,7 @@ protected:
     }
     void TearDown() override {
         SetTraceTarget(nullptr);
-        SetDisplayCoder(nullptr);
+        SetDisplayConversion(nullptr);
         TrasFlags = 0;
         Saver.CloseOut();
         Saver.MainDir.clear();
@@ -57,7 +62,7 @@ TEST_F(LogTest, TrasIsSilentBeforeFlagsAndOutOfRangeFlagsWarn) {
 
 TEST_F(LogTest, TrasGoesToTheInfoFieldConvertedOrToABoxWhenInactive) {
     TCoderInf coder;
-    SetDisplayCoder(&coder);
+    SetDisplayConversion(coder.StrConv);
     TrasFlags = 1u << qbFiler;
     Tras(qbFiler, "ПОЕХАЛИ"_w);  // no information line yet: nothing
     EXPECT_TRUE(Recorder().Boxes.empty());

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "config/USaver.h"
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
+#include "platform/Report.h"
 #include "platform/Time.h"
 #include "support/TestSupport.h"
 #include "util/yvTimer.h"

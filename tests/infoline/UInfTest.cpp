@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "config/USaver.h"
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
 #include "platform/Canvas.h"
+#include "platform/Report.h"
 #include "platform/Time.h"
 #include "support/Image.h"
 #include "support/TestSupport.h"

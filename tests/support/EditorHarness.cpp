@@ -2,8 +2,8 @@
 
 #include "app/UMain.h"
 #include "config/USaver.h"
-#include "diagnostics/ULog.h"
 #include "editor/UEd.h"
+#include "platform/Report.h"
 
 namespace yve::test {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
 #include "platform/Canvas.h"
+#include "platform/Report.h"
 #include "support/TestSupport.h"
 #include "text/UCoder.h"
 #include "text/UPager.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
 #include "platform/Canvas.h"
+#include "platform/Report.h"
 #include "support/Image.h"
 #include "support/TestSupport.h"
 #include "text/UCoder.h"
@@ -275,6 +275,14 @@ TEST_F(LayoutTest, NearestCharacterOnTheAskedSide) {
         EXPECT_EQ(column, c.column) << c.target.X << "," << c.target.Y << " " << c.dir;
         EXPECT_EQ(cell, line.CharRect(tags, origin, c.column));
     }
+    // A target level with the cells' centre is neither above nor below the line (a centre
+    // falls on a whole pixel only when the cells are of even height).
+    if (h % 2 == 0)
+        for (const char dir : {'u', 'd'}) {
+            int column = 0;
+            TRect cell{};
+            EXPECT_FALSE(line.NearestChar(tags, origin, {third.X, 40 + h / 2}, dir, 0, column, cell)) << dir;
+        }
     // Cells that never move (nothing to measure on) still end the walk.
     tags.DC = nullptr;
     int column = 0;

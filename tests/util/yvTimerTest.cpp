@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
+#include "platform/Report.h"
 #include "platform/Time.h"
 
 using namespace yve;
