@@ -100,19 +100,22 @@ void TEd::EditAtCaret(int kind, char ch) {
     std::int32_t index = 0;
     TStrOne* line = EditLine(page, index);
     if (!line) return;
-    std::string& text = line->Text.Edit();
+    const std::string_view shown = line->Text.View();
     const auto column = std::size_t(std::max(1, Caret->Column));
     if (kind == kEditOverwrite) {
         // The same character, or a blank past the end, changes nothing.
-        if (text.size() >= column ? text[column - 1] == ch : ch == ' ') return;
-        if (column > kMaxLineLength) {
+        if (shown.size() >= column ? shown[column - 1] == ch : ch == ' ') return;
+        // A line is not made longer than this; a longer one read from a file is edited
+        // within its characters as any other.
+        if (column > kMaxLineLength && column > shown.size()) {
             Warn("Строка не может быть длиннее "_w + IntToDec(std::int64_t(kMaxLineLength)) + " символов"_w);
             return;
         }
-    } else if (text.size() < column) {
+    } else if (shown.size() < column) {
         return;  // past the end there is no blank to open and no joining of lines
     }
     StampFirstEdit(*line);
+    std::string& text = line->Text.Edit();
     const std::size_t oldLen = text.size();
     const TSize oldSize{line->Width, line->Height};
     if (kind == kEditOverwrite) {

@@ -1,5 +1,7 @@
 #include "editor/UMarker.h"
 
+#include <algorithm>
+
 #include "editor/UCaret.h"
 #include "editor/UEd.h"
 #include "infoline/UInf.h"
@@ -55,6 +57,10 @@ void TMarker::MarkCaretLine(char kind) {
     TRect r;
     if (!Ed->Caret->LineRect(r)) return;
     TCanvas* window = &Ed->WindowCanvas();
+    // A line wider than the window is outlined as far as the window shows it.
+    const TRect all = window->ClipRect();
+    r.Left = std::max(r.Left, all.Left - 1);
+    r.Right = std::min(r.Right, all.Right);
     // "S" starts a new marking; "s" adds the line to the one on the window.
     if (kind == 'S' || Marks.Canvas != window) {
         Marks.Init(window);

@@ -11,6 +11,7 @@
 #include "editor/UCaret.h"
 #include "editor/UEd.h"
 #include "editor/UFramer.h"
+#include "editor/UMarker.h"
 #include "platform/AnsiText.h"
 #include "support/EditorHarness.h"
 #include "support/Image.h"
@@ -190,4 +191,32 @@ TEST_F(TLongLineTest, AFileGrowingWhileShownKeepsTheTextThatWasRead) {
     Ed->Caret->SetPos(20101, 1);
     Command(TCmd::End);
     EXPECT_EQ(C().Column, (1 << 20) + 1);
+}
+
+// Far along a line longer than any line typing may make, a character is overwritten as
+// anywhere else, and the marker outlines the line as far as the window shows it.
+TEST_F(TLongLineTest, ALineLongerThanTypingMakesIsEditedAndMarkedWithinTheWindow) {
+    Start();
+    const std::size_t length = (std::size_t(1) << 24) + 4096;
+    WriteFileBytes(Dir.File("long.txt"), std::string(length, 'a'));
+    Show("long.txt");
+    Command(TCmd::AllowEdit);
+    Recorder().Clear();
+    const std::int32_t column = std::int32_t(length) - 100;
+    Ed->Caret->GoColumn(column);
+    ASSERT_EQ(C().Column, column);
+    Ed->Overwrite('x');
+    TPgOne& page = *Ed->Pager->Active();
+    EXPECT_EQ(page.StrOne(1)->Text[std::size_t(column - 1)], 'x');
+    EXPECT_EQ(page.StrOne(1)->Text.size(), length);
+    EXPECT_EQ(Recorder().Texts(), std::vector<std::string>{});
+
+    Command(TCmd::Mark, "S");
+    ASSERT_EQ(Ed->Marker->Rects.size(), 1u);
+    const TRect r = Ed->Marker->Rects[0];
+    EXPECT_GE(r.Left, -1);
+    EXPECT_LE(r.Right, F().FrameSize().X + 200);
+    EXPECT_TRUE(Ed->Marker->Running());
+    Command(TCmd::Mark, " ");
+    EXPECT_EQ(Recorder().Texts(), std::vector<std::string>{});
 }
