@@ -46,27 +46,37 @@ TPgOne* TPager::Page(std::int32_t k) const {
 
 void TPager::Fill(std::int32_t k, TPgOne& page) const {
     const auto i = std::size_t(k - 1);
-    const char* first = data_[i];
-    const char* end = i + 1 < data_.size() ? data_[i + 1] : end_;
+    const auto lenOf = [this](std::size_t j) {
+        return lens_[j] == kBigPage ? bigLens_.at(std::int32_t(j)) : std::int64_t(lens_[j]);
+    };
+    std::int64_t offset = offsets_[i / kOffsetStep];
+    for (std::size_t j = i / kOffsetStep * kOffsetStep; j < i; ++j) offset += lenOf(j);
     page.EolMode = eolMode_;
-    page.Init(owner_, k, end - first, first, Sat32(starts_[i + 1] - starts_[i]), wds_[i]);
+    page.Init(owner_, k, lenOf(i), base_ ? base_ + offset : nullptr, Sat32(starts_[i + 1] - starts_[i]), wds_[i]);
     page.FirstStr = Sat32(starts_[i]);
 }
 
 TPgOne* TPager::Add(std::unique_ptr<TPgOne> page) {
     if (!page) return nullptr;
     page->FirstStr = Sat32(starts_.back());
-    starts_.push_back(starts_.back() + page->NStr);
-    data_.push_back(page->Data);
-    wds_.push_back(page->Wd);
-    end_ = page->Data ? page->Data + page->Len : nullptr;
+    // A page added whole is kept whole; its numbers only count the lines.
+    AddCut(page->Len, 0, page->Wd);
+    starts_.back() += page->NStr;
     auto& made = made_[Count()];
     made = std::move(page);
     return made.get();
 }
 
-void TPager::AddCut(const char* first, std::int32_t nStr, std::int32_t wd) {
-    data_.push_back(first);
+void TPager::AddCut(std::int64_t len, std::int32_t nStr, std::int32_t wd) {
+    const std::size_t i = lens_.size();
+    if (i % kOffsetStep == 0) offsets_.push_back(bytes_);
+    if (len >= std::int64_t(kBigPage)) {
+        lens_.push_back(kBigPage);
+        bigLens_[std::int32_t(i)] = len;
+    } else {
+        lens_.push_back(std::uint32_t(len));
+    }
+    bytes_ += len;
     wds_.push_back(wd);
     starts_.push_back(starts_.back() + nStr);
 }
@@ -103,7 +113,7 @@ std::int32_t TPager::FirstStrNum(std::int32_t k) const {
 }
 
 std::int32_t TPager::PageByStrNum(std::int32_t n) const {
-    if (data_.empty()) return 0;
+    if (lens_.empty()) return 0;
     // The first page whose successor starts past line n; pages without lines share
     // their start with the next page and so are passed over, as a walk would.
     const auto it = std::upper_bound(starts_.begin() + 1, starts_.end(), std::int64_t(n));
@@ -130,8 +140,8 @@ void TPager::Cut(TPageHost* owner, TTxtShop& shop, TTagShop& tags, const TRect& 
     const auto addPage = [&](const char* first, std::int64_t len, std::int32_t n, std::size_t m) {
         const std::int32_t wd = Sat32(m);
         shop.MaxLineLen = std::max(shop.MaxLineLen, wd);
-        AddCut(first, n, wd);
-        end_ = first + len;
+        if (pageNo == 1) base_ = first;
+        AddCut(len, n, wd);
         if (TrasOn(qbPager) || TrasOn(qbPgOne))
             Tras(qbPager, "SetPgHd: NP=" + IntToDec(pageNo) + " NStr=" + IntToDec(n) + " len=" +
                               IntToDec(len) + "\n" + "S(1)=" + Page(pageNo)->GetStr(1));
@@ -227,7 +237,7 @@ void TPager::Cut(TPageHost* owner, TTxtShop& shop, TTagShop& tags, const TRect& 
 
 void TPager::Renumber() {
     std::vector<std::int64_t> starts(1, 1);
-    starts.reserve(data_.size() + 1);
+    starts.reserve(lens_.size() + 1);
     for (std::int32_t k = 1; k <= Count(); ++k) {
         const auto it = made_.find(k);
         const std::int64_t n = it != made_.end() ? it->second->NStr : starts_[std::size_t(k)] - starts_[std::size_t(k - 1)];
@@ -270,11 +280,15 @@ void TPager::Clear() {
     ActivePage = 0;
     ActiveFirstStr = 0;
     made_.clear();
-    data_.clear();
-    data_.shrink_to_fit();
+    lens_.clear();
+    lens_.shrink_to_fit();
+    bigLens_.clear();
+    offsets_.clear();
+    offsets_.shrink_to_fit();
+    base_ = nullptr;
+    bytes_ = 0;
     wds_.clear();
     wds_.shrink_to_fit();
-    end_ = nullptr;
     starts_.assign(1, 1);
     starts_.shrink_to_fit();
 }

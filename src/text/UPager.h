@@ -28,7 +28,7 @@ public:
     TPager(const TPager&) = delete;
     TPager& operator=(const TPager&) = delete;
 
-    std::int32_t Count() const { return std::int32_t(data_.size()); }
+    std::int32_t Count() const { return std::int32_t(lens_.size()); }
     // Page k (1..Count); nullptr outside. A page is kept as a few numbers until it is
     // first asked for; from then on it is an object of its own, the same every time.
     TPgOne* Page(std::int32_t k) const;
@@ -67,15 +67,22 @@ public:
     std::uint32_t Generation() const { return generation_; }
 
 private:
-    // A page cut from the text: its first byte and its longest line (its lines follow
-    // from starts_, its bytes end where the next page's begin).
-    void AddCut(const char* first, std::int32_t nStr, std::int32_t wd);
+    // A page cut from the text after the last one: its bytes, lines and longest line.
+    void AddCut(std::int64_t len, std::int32_t nStr, std::int32_t wd);
     // Sets up a page object as page k of the cut.
     void Fill(std::int32_t k, TPgOne& page) const;
     std::uint32_t generation_ = 0;
-    std::vector<const char*> data_;   // the first byte of every page
+    // Where the pages lie in the text, in about 4 bytes a page: the length of every
+    // page (kBigPage: in bigLens_), and the offset from base_ of every kOffsetStep-th
+    // page, from which the pages after it are counted.
+    static constexpr std::uint32_t kBigPage = 0xFFFFFFFFu;
+    static constexpr std::size_t kOffsetStep = 64;
+    std::vector<std::uint32_t> lens_;
+    std::unordered_map<std::int32_t, std::int64_t> bigLens_;
+    std::vector<std::int64_t> offsets_;
+    const char* base_ = nullptr;      // the first byte of the first page
+    std::int64_t bytes_ = 0;          // of all pages
     std::vector<std::int32_t> wds_;   // the longest line of every page, in characters
-    const char* end_ = nullptr;       // one past the last page's bytes
     TPageHost* owner_ = nullptr;      // what the cut pages are shown by
     std::int32_t eolMode_ = 0;        // the line ends they were cut at
     // The pages asked for so far (and every page that was added whole), by number.
