@@ -67,6 +67,14 @@ TPgOne* TPager::Add(std::unique_ptr<TPgOne> page) {
     return made.get();
 }
 
+void TPager::Reserve(std::int64_t pages) {
+    const auto n = std::size_t(std::clamp<std::int64_t>(pages, 0, INT32_MAX));
+    lens_.reserve(n);
+    wds_.reserve(n);
+    starts_.reserve(n + 1);
+    offsets_.reserve(n / kOffsetStep + 1);
+}
+
 void TPager::AddCut(std::int64_t len, std::int32_t nStr, std::int32_t wd) {
     const std::size_t i = lens_.size();
     if (i % kOffsetStep == 0) offsets_.push_back(bytes_);
@@ -142,6 +150,12 @@ void TPager::Cut(TPageHost* owner, TTxtShop& shop, TTagShop& tags, const TRect& 
         shop.MaxLineLen = std::max(shop.MaxLineLen, wd);
         if (pageNo == 1) base_ = first;
         AddCut(len, n, wd);
+        // The records grow once to about what the whole text needs instead of doubling
+        // all the way, which would leave the memory of every smaller copy behind.
+        if (pageNo == kSamplePages && shop.Len > 0) {
+            const std::int64_t read = first + len - base_;
+            if (read > 0) Reserve(std::int64_t(double(pageNo) * double(shop.Len) / double(read) * 1.05) + 64);
+        }
         if (TrasOn(qbPager) || TrasOn(qbPgOne))
             Tras(qbPager, "SetPgHd: NP=" + IntToDec(pageNo) + " NStr=" + IntToDec(n) + " len=" +
                               IntToDec(len) + "\n" + "S(1)=" + Page(pageNo)->GetStr(1));

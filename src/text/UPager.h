@@ -69,6 +69,9 @@ public:
 private:
     // A page cut from the text after the last one: its bytes, lines and longest line.
     void AddCut(std::int64_t len, std::int32_t nStr, std::int32_t wd);
+    // Room for that many pages' records.
+    void Reserve(std::int64_t pages);
+    static constexpr std::int32_t kSamplePages = 4096;
     // Sets up a page object as page k of the cut.
     void Fill(std::int32_t k, TPgOne& page) const;
     std::uint32_t generation_ = 0;
