@@ -99,7 +99,8 @@ TEST_F(TStartTest, ProgramsRunInTheirDirectoryOrSayTheyCannot) {
     Show("tools/micros.dir");
     CaretToEntry("tools/run.exe");
     Command(TCmd::Start);
-    for (int i = 0; i < 200 && !fs::exists(Dir.File("tools/ran")); ++i)
+    // The shell makes the file before pwd writes into it: wait for what it writes.
+    for (int i = 0; i < 200 && ReadFileBytes(Dir.File("tools/ran")).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     EXPECT_EQ(ReadFileBytes(Dir.File("tools/ran")), Dir.File("tools") + "\n");
     EXPECT_TRUE(Recorder().Texts().empty());
