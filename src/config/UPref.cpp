@@ -44,39 +44,9 @@ bool IsInstalledFont(const std::string& name) { return IsScreenFont(name); }
 // or "0x". Anything else, an empty field included, and a value beyond 32 bits is no
 // number.
 std::int32_t StrToInt(const std::string& text) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int base = 10;
-    if (i < text.size() && text[i] == '$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i >= text.size()) throw TPlainFormatError("no digits");
-    std::uint64_t value = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            throw TPlainFormatError("not a digit");
-        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
-        if (value > 0xFFFFFFFFull) throw TPlainFormatError("too large");
-    }
-    // Decimal numbers are signed 32-bit; hexadecimal ones may use all 32 bits.
-    const std::uint64_t limit = base == 16 ? 0xFFFFFFFFull
-                                           : std::uint64_t(std::numeric_limits<std::int32_t>::max()) + negative;
-    if (value > limit) throw TPlainFormatError("too large");
-    const auto bits = static_cast<std::uint32_t>(value);
-    return static_cast<std::int32_t>(negative ? 0u - bits : bits);
+    const std::optional<std::int64_t> v = ParseDecOrHex(text);
+    if (!v) throw TPlainFormatError("not a number");
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(*v));  // "$FFFFFFFF" is -1
 }
 
 std::int32_t Saturate(std::int64_t v) {

@@ -33,13 +33,6 @@ namespace {
 
 bool Bit(std::uint8_t mode, int n) { return (mode >> n) & 1; }
 
-// The extension of a name's file-name part, from its last "." on.
-std::string ExtOf(const std::string& name) {
-    const std::string file = ExtractFileName(name);
-    const auto dot = file.rfind('.');
-    return dot == std::string::npos ? std::string() : file.substr(dot);
-}
-
 }  // namespace
 
 TEd::TEd(TEdWindow* form) : Form(form) {}
@@ -219,7 +212,7 @@ void TEd::Execute(TCmd c) {
         Paint();
         break;
     default:
-        break;  // unknown bytes, and the operations still to come (YVE-LATER)
+        break;  // a byte that names no command is passed over
     }
 }
 
@@ -292,14 +285,13 @@ void TEd::ShowFile(const std::string& name) {
         Pager->Building = false;
         return;
     }
-    ListingMode = UpperAscii(ExtOf(name)).find("DIR") != std::string::npos;
+    ListingMode = UpperAscii(ExtractFileExt(name)).find("DIR") != std::string::npos;
 
     RefreshPlain();
     DisplayTags().ResetFromPlain();
     --NViz;
 
-    const std::string page = TxtShop->Analizer.IsDos() ? "DOS" : TxtShop->Analizer.IsKoi() ? "KOI" : "WIN";
-    DisplayTags().SetCode(page, false);
+    DisplayTags().SetCode(TxtShop->Analizer.CodePage(), false);
     SetPg();
 
     if (ListingMode && Pager->Count() > 0) {

@@ -151,9 +151,7 @@ void TEd::Start() {
     }
     const std::string full = ExpandName(url.S);
     const std::string dir = ExtractFilePath(full);
-    const std::string name = ExtractFileName(full);
-    const auto dot = name.rfind('.');
-    const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+    const std::string ext = ExtractFileExt(full);
     if (ext != ".exe" && ext != ".com" && ext != ".bat") {
         if (!ShellOpen(full, dir)) Warn("Can't execute!");
         return;

@@ -132,37 +132,8 @@ std::string Hex(std::uint32_t v, int digits) {
 
 // ---- Reading the edits
 
-// A whole number as the edits take it: blanks around it allowed, an optional sign, then
-// decimal digits, or hexadecimal ones after "$" or "0x". It must fit 32 bits.
-std::optional<std::int64_t> ReadNumber(const std::string& raw) {
-    const std::string text = Trim(raw);
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int base = 10;
-    if (i < text.size() && text[i] == '$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i >= text.size()) return std::nullopt;
-    std::int64_t v = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return std::nullopt;
-        v = v * base + digit;
-        if (v > 0xFFFFFFFFll) return std::nullopt;
-    }
-    // Decimal numbers are signed 32-bit; hexadecimal ones may use all 32 bits.
-    if (base == 10 && v > std::int64_t(std::numeric_limits<std::int32_t>::max()) + negative) return std::nullopt;
-    return negative ? -v : v;
-}
+// A whole number as the edits take it: a settings-file number with blanks around it.
+std::optional<std::int64_t> ReadNumber(const std::string& raw) { return ParseDecOrHex(Trim(raw)); }
 
 std::optional<std::int64_t> ReadEdit(const QLineEdit* edit) { return ReadNumber(W(edit->text())); }
 

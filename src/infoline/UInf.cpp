@@ -113,12 +113,12 @@ bool CheckFormat(std::string_view format, TArgKind kind, int argCount, std::stri
     int used = 0;
     const std::size_t n = format.size();
     auto digits = [&](std::size_t& i) {
-        int value = 0;
-        while (i < n && format[i] >= '0' && format[i] <= '9') {
-            value = value * 10 + (format[i] - '0');
-            if (value > kMaxWidth) return false;
-            checked += format[i++];
-        }
+        if (i >= n || format[i] < '0' || format[i] > '9') return true;  // none given
+        unsigned value = 0;
+        const std::size_t len = ReadDigits(format.substr(i), value);
+        if (len == 0 || value > unsigned(kMaxWidth)) return false;
+        checked += format.substr(i, len);
+        i += len;
         return true;
     };
     for (std::size_t i = 0; i < n; ++i) {

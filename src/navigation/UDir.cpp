@@ -30,14 +30,9 @@ bool IsDir(const TDirRec& r) { return (r.Attr & faDirectory) != 0; }
 
 // Base name and extension of the columns: split at the last dot; "." and ".." have none.
 void SplitName(const std::string& name, std::string& base, std::string& ext) {
-    const auto dot = name.rfind('.');
-    if (name == "." || name == ".." || dot == std::string::npos) {
-        base = name;
-        ext.clear();
-    } else {
-        base = name.substr(0, dot);
-        ext = name.substr(dot + 1);
-    }
+    const std::string dotted = name == "." || name == ".." ? std::string() : ExtractFileExt(name);
+    base = name.substr(0, name.size() - dotted.size());
+    ext = dotted.empty() ? std::string() : dotted.substr(1);
 }
 
 // The extension files are sorted by: after the first dot, unless the name starts with it.

@@ -83,9 +83,7 @@ std::string TFiler::CurFileName() const {
 
 std::string TFiler::CurExt() const {
     const TVFSFileRec* f = CurFile();
-    const std::string name = f ? f->Name : std::string("micros.dir");
-    const auto dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot);
+    return ExtractFileExt(f ? f->Name : std::string("micros.dir"));
 }
 
 std::string TFiler::ParentFileName() const {

@@ -267,4 +267,10 @@ bool FileIsReadable(const std::string& winName) {
 
 std::string ExpandName(const std::string& fileName) { return ExpandFileName(fileName); }
 
+std::string ExtractFileExt(const std::string& name) {
+    const std::string file = ExtractFileName(name);
+    const auto dot = file.rfind('.');
+    return dot == std::string::npos ? std::string() : file.substr(dot);
+}
+
 }  // namespace yve

@@ -53,6 +53,8 @@ bool CopyFileNew(const std::string& fromWin, const std::string& toWin);
 std::string ExtractFilePath(const std::string& name);
 // The part after the last "/".
 std::string ExtractFileName(const std::string& name);
+// The extension of the file-name part, from its last "." on; "" when it has none.
+std::string ExtractFileExt(const std::string& name);
 // The full name: absolute (a relative name is taken from the current directory) and
 // lexically normal ("." and ".." resolved, "//" collapsed); symbolic links are kept as
 // named. A trailing "/" stays. "" stays "".

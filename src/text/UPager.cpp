@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <bit>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/AnsiText.h"
 #include "platform/Report.h"
 #include "text/UTxtShop.h"
@@ -17,18 +13,6 @@ namespace yve {
 namespace {
 bool TrasOn(int flag) { return (TrasFlags >> flag) & 1u; }
 
-#if defined(__SSE2__)
-// Bit i set: q[i] is CR or LF, for the 64 bytes from q.
-inline std::uint64_t EolMask(const char* q) {
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const auto ends = [&](const char* r) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
-        return std::uint64_t(unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))));
-    };
-    return ends(q) | ends(q + 16) << 16 | ends(q + 32) << 32 | ends(q + 48) << 48;
-}
-#endif
 }  // namespace
 
 TPager::TPager() = default;
@@ -172,7 +156,6 @@ void TPager::Cut(TPageHost* owner, TTxtShop& shop, TTagShop& tags, const TRect& 
         const char* blk = nullptr;
         std::uint64_t bits = 0;
         const auto nextEol = [&](const char* from) {
-#if defined(__SSE2__)
             if (blk && from >= blk && from - blk < 64) {
                 const std::uint64_t m = bits >> (from - blk);
                 if (m) return from + std::countr_zero(m);
@@ -185,7 +168,6 @@ void TPager::Cut(TPageHost* owner, TTxtShop& shop, TTagShop& tags, const TRect& 
                 from += 64;
             }
             blk = nullptr;
-#endif
             return FindCrOrLf(from, end);
         };
         while (p < end) {

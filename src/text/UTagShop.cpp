@@ -15,31 +15,14 @@ namespace {
 
 // A whole decimal number (leading blanks and a sign allowed); 0 for anything else.
 std::int32_t DecimalOr0(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-    if (i == s.size()) return 0;
-    std::int64_t v = 0;
-    for (; i < s.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return 0;
-        v = v * 10 + (s[i] - '0');
-        if (v > std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1) return 0;
-    }
-    v = negative ? -v : v;
-    return v > std::numeric_limits<std::int32_t>::max() ? 0 : std::int32_t(v);
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return ParseNumber<std::int32_t>(s).value_or(0);
 }
 
 // Up to eight hexadecimal digits; 0 for anything else.
 std::uint32_t HexOr0(std::string_view s) {
-    if (s.empty() || s.size() > 8) return 0;
     std::uint32_t v = 0;
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (!std::isxdigit(u)) return 0;
-        v = v * 16 + std::uint32_t(std::isdigit(u) ? u - '0' : (std::toupper(u) - 'A' + 10));
-    }
-    return v;
+    return !s.empty() && s.size() <= 8 && ReadDigits(s, v, 16) == s.size() ? v : 0;
 }
 
 char LowerByte(char c) {

@@ -4,10 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace yve {
 
 namespace {
@@ -17,22 +13,10 @@ constexpr char kLF = '\n';
 
 }  // namespace
 
-// Looks at 32 bytes a step.
+// Looks at 64 bytes a step.
 const char* FindCrOrLf(const char* p, const char* end) {
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8(kCR);
-    const __m128i lf = _mm_set1_epi8(kLF);
-    while (end - p >= 32) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-        const unsigned ma = unsigned(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a, cr), _mm_cmpeq_epi8(a, lf))));
-        const unsigned mb = unsigned(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, cr), _mm_cmpeq_epi8(b, lf))));
-        if (ma | mb) return p + std::countr_zero(ma | (mb << 16));
-        p += 32;
-    }
-#endif
+    for (; end - p >= 64; p += 64)
+        if (const std::uint64_t m = EolMask(p)) return p + std::countr_zero(m);
     while (p < end && *p != kCR && *p != kLF) ++p;
     return p;
 }

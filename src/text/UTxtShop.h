@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace yve {
 
 // A count, length or width that a text drives, held in 32 bits: a value past the range
@@ -20,6 +24,24 @@ constexpr std::int32_t Sat32(std::int64_t v) {
 constexpr std::int32_t Sat32(std::size_t v) {
     return v > std::size_t(std::numeric_limits<std::int32_t>::max()) ? std::numeric_limits<std::int32_t>::max()
                                                                       : std::int32_t(v);
+}
+
+// Bit i set: q[i] is CR or LF, for the 64 bytes from q (all of them readable).
+inline std::uint64_t EolMask(const char* q) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const auto ends = [&](const char* r) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+        return std::uint64_t(unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))));
+    };
+    return ends(q) | ends(q + 16) << 16 | ends(q + 32) << 32 | ends(q + 48) << 48;
+#else
+    std::uint64_t m = 0;
+    for (int i = 0; i < 64; ++i)
+        if (q[i] == '\r' || q[i] == '\n') m |= std::uint64_t(1) << i;
+    return m;
+#endif
 }
 
 // The first CR or LF in [p, end), or end. This is the whole cost of a pass over a text.

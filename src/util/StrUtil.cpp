@@ -1,12 +1,17 @@
 #include "util/StrUtil.h"
 
 #include <algorithm>
-#include <climits>
 #include <utility>
 
 namespace yve {
 
 namespace {
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
 
 int Len(std::string_view s) { return static_cast<int>(s.size()); }
 
@@ -259,24 +264,34 @@ std::string UpperAscii(const std::string& text) {
 
 bool TryStrToIntTrim(const std::string& text, int& value) {
     value = 0;
-    std::size_t b = 0, e = text.size();
-    while (b < e && text[b] == ' ') ++b;
-    while (e > b && text[e - 1] == ' ') --e;
-    if (b == e) return true;
-    std::size_t i = b;
-    bool neg = false;
-    if (text[i] == '+' || text[i] == '-') neg = text[i++] == '-';
-    if (i == e) return false;
-    long long v = 0;
-    for (; i < e; ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        v = v * 10 + (text[i] - '0');
-        if (v > 2147483648LL) return false;
-    }
-    if (neg) v = -v;
-    if (v > INT_MAX || v < INT_MIN) return false;
-    value = int(v);
+    const std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.empty()) return true;
+    const std::optional<int> v = ParseNumber<int>(trimmed);
+    if (!v) return false;
+    value = *v;
     return true;
+}
+
+std::optional<std::int64_t> ParseDecOrHex(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.starts_with('$')) {
+        base = 16;
+        text.remove_prefix(1);
+    } else if (text.starts_with("0x") || text.starts_with("0X")) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    std::uint64_t value = 0;
+    if (text.empty() || ReadDigits(text, value, base) != text.size()) return std::nullopt;
+    const std::uint64_t limit =
+        base == 16 ? 0xFFFFFFFFull : std::uint64_t(std::numeric_limits<std::int32_t>::max()) + negative;
+    if (value > limit) return std::nullopt;
+    return negative ? -std::int64_t(value) : std::int64_t(value);
 }
 
 int StrToIntTrim(const std::string& text) {

@@ -4,14 +4,58 @@
 // works in; every position is 1-based, 0 meaning "before the first character".
 #pragma once
 
+#include <charconv>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <type_traits>
 
 namespace yve {
 
 // ---- Text to numbers ----
+
+// Reads the digits of the base at the front of text into value (an unsigned type); the
+// number of characters read, 0 when there are none or the value does not fit.
+template <class T>
+std::size_t ReadDigits(std::string_view text, T& value, int base = 10) {
+    static_assert(std::is_unsigned_v<T>);
+    const char* const first = text.data();
+    T v{};
+    const auto [end, ec] = std::from_chars(first, first + text.size(), v, base);
+    if (ec != std::errc()) return 0;
+    value = v;
+    return std::size_t(end - first);
+}
+
+// The whole text as a number of the base: an optional sign (a minus only for signed
+// types), then digits and nothing else; nullopt for anything else or a value outside T.
+template <class T>
+std::optional<T> ParseNumber(std::string_view text, int base = 10) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    std::uint64_t magnitude = 0;
+    if (text.empty() || ReadDigits(text, magnitude, base) != text.size()) return std::nullopt;
+    using TLimits = std::numeric_limits<T>;
+    if (negative && magnitude != 0) {
+        if (!TLimits::is_signed || magnitude > std::uint64_t(TLimits::max()) + 1) return std::nullopt;
+        return T(-std::int64_t(magnitude - 1) - 1);  // the most negative value too
+    }
+    if (magnitude > std::uint64_t(TLimits::max())) return std::nullopt;
+    return T(magnitude);
+}
+
+// A number as settings files and edit fields write it: an optional sign, then decimal
+// digits, or hexadecimal ones after "$" or "0x". Decimal numbers fit a signed 32-bit value,
+// hexadecimal ones may use all 32 bits; the sign applies to either. nullopt for anything
+// else, an empty text included.
+std::optional<std::int64_t> ParseDecOrHex(std::string_view text);
 
 // A text that is not a decimal number.
 struct EConvertError : std::runtime_error {

@@ -31,12 +31,9 @@ TDateTime TimeOfDay(std::uint64_t tenths) {
 
 // n decimal digits at s[at]; false when any is not a digit.
 bool Digits(std::string_view s, std::size_t at, int n, int& out) {
-    out = 0;
-    for (int i = 0; i < n; ++i) {
-        const char c = s[at + i];
-        if (c < '0' || c > '9') return false;
-        out = out * 10 + (c - '0');
-    }
+    unsigned v = 0;
+    if (ReadDigits(s.substr(at, std::size_t(n)), v) != std::size_t(n)) return false;
+    out = int(v);
     return true;
 }
 
