@@ -252,11 +252,12 @@ TEST_F(TEditorTest, PageSizeOfZeroDoesNotHangPagination) {
     const auto at = plain.find("|110|110|");
     ASSERT_NE(at, std::string::npos);
     plain.replace(at, 9, "|0|0|    ");
-    WriteFileBytes(Dir.File("Plain.txt"), plain);
-    Restart();
+    RestartWithPlain(plain);
+    ASSERT_EQ(Ed->Pref->Plain.PageHeight, 0);
     WriteFileBytes(Dir.File("t.txt"), Lines(50));
     Show("t.txt");
-    EXPECT_EQ(Ed->Pager->TotalStr, 50);  // every line still has a page
+    EXPECT_EQ(Ed->Pager->TotalStr, 50);
+    EXPECT_EQ(Ed->Pager->Count(), 50);  // every line still has a page
 }
 
 TEST_F(TEditorTest, AStoredFrameSizeOfZeroLeavesTheWindowAlone) {

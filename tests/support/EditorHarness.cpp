@@ -18,12 +18,15 @@ void TEditorTest::Start() {
     started_ = true;
 }
 
-void TEditorTest::Restart() {
+void TEditorTest::Restart() { RestartWithPlain({}); }
+
+void TEditorTest::RestartWithPlain(const std::string& plain) {
     DestroyForms();
     Saver.CloseOut();
     Saver.CloseIni();
     Saver.MainDir.clear();
     TrasFlags = 0;
+    if (!plain.empty()) WriteFileBytes(Dir.File("Plain.txt"), plain);
     CreateForms();
     StartUp();
 }

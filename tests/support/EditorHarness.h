@@ -17,6 +17,9 @@ protected:
     void Start();
     // Closes the editor as the window would and starts it again in the same directory.
     void Restart();
+    // The same with Plain.txt replaced by the text while the editor is closed (closing
+    // writes the preferences it holds).
+    void RestartWithPlain(const std::string& plain);
     // Shows a file of the working directory as Enter would, without reading a link.
     void Show(const std::string& name);
     // Queues a command byte (and parameter text first, when given) and runs the queue.

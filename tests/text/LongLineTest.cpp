@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/UMain.h"
-#include "config/USaver.h"
 #include "editor/UCaret.h"
 #include "editor/UEd.h"
 #include "editor/UFramer.h"
@@ -145,14 +144,7 @@ TEST_F(TLongLineTest, APageOfOneMillimetreGivesEveryLineAPage) {
     const auto at = plain.find("|110|110|");
     ASSERT_NE(at, std::string::npos);
     plain.replace(at, 9, "|1|1|    ");
-    // Closing writes Plain.txt: the page size is put in between closing and starting.
-    DestroyForms();
-    Saver.CloseOut();
-    Saver.CloseIni();
-    Saver.MainDir.clear();
-    WriteFileBytes(Dir.File("Plain.txt"), plain);
-    CreateForms();
-    StartUp();
+    RestartWithPlain(plain);
     ASSERT_LT(Ed->Framer->TextArea.Bottom, Ed->Framer->TextArea.Top);
     WriteFileBytes(Dir.File("t.txt"), Lines(50));
     Show("t.txt");
