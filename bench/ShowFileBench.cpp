@@ -221,39 +221,7 @@ double ThreadCpuSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-// Message boxes are counted, not shown: the benchmark must not wait for anyone.
-class TCountingSink final : public yve::TMessageSink {
-public:
-    int Boxes = 0;
-    void ShowBox(const std::string&, const std::string&) override { ++Boxes; }
-    [[noreturn]] void Stop(int) override { std::abort(); }
-};
-
-// The editor, started once in a working directory of its own (its yve.ini and data
-// files are written there on the first start).
-struct TEditor {
-    std::string WorkDir;
-    std::string OldDir;
-    TCountingSink Sink;
-    TEditor() {
-        yve::bench::NeedGuiApp();
-        OldDir = std::filesystem::current_path().string();
-        std::string tmpl = BenchDir() + "/yve-bench-ed-XXXXXX";
-        if (!::mkdtemp(tmpl.data())) std::abort();
-        WorkDir = tmpl;
-        std::filesystem::current_path(WorkDir);
-        yve::SetMessageSink(&Sink);
-        yve::CreateForms();
-        yve::StartUp();
-    }
-    ~TEditor() {
-        yve::DestroyForms();
-        yve::SetMessageSink(nullptr);
-        std::filesystem::current_path(OldDir);
-        std::error_code ec;
-        std::filesystem::remove_all(WorkDir, ec);
-    }
-};
+using yve::bench::TEditor;
 
 void ShowFile(benchmark::State& state, const std::string& file) {
     // Before the first editor of the run: later repetitions find the heap of the earlier

@@ -168,15 +168,26 @@ void StripListing(const std::string& dirFile) {
     const std::string tmpFile = dirPath + kMicrosTmp;
     if (!CanEnter(dirPath) || !FileExists(dirFile)) return;
     TTextFile in, out;
-    if (!OpenText(in, 0, dirFile) || !OpenText(out, 1, tmpFile)) {
+    if (!OpenText(in, 0, dirFile)) {
         Tras(qbDirer, "ClearMicrosDir: " + dirFile + " не удалось переписать"_w);
         return;
     }
+    std::vector<std::string> kept;
     std::string line;
-    bool ok = true;
-    while (ok && in.ReadLn(line))
-        if (!IsGeneratedLine(line)) ok = out.WriteLn(line);
+    while (in.ReadLn(line))
+        if (!IsGeneratedLine(line)) kept.push_back(std::move(line));
     in.Close();
+    // A listing of generated lines only (the usual case) holds nothing of the user's.
+    if (kept.empty()) {
+        RemoveFile(dirFile);
+        return;
+    }
+    if (!OpenText(out, 1, tmpFile)) {
+        Tras(qbDirer, "ClearMicrosDir: " + dirFile + " не удалось переписать"_w);
+        return;
+    }
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < kept.size(); ++i) ok = out.WriteLn(kept[i]);
     ok = out.Close() && ok;
     if (!ok || !RenameOver(tmpFile, dirFile)) {
         DeleteIfExists(tmpFile);
