@@ -196,8 +196,9 @@ bool TEd::SaveText() {
     const bool gone = FileInfoOf(name).Kind == TFileKind::Missing;
     // The pages are written straight from the view and the edited lines into the new
     // file's own mapping: the text is never copied whole.
+    const std::int64_t size = Pager->TextBytes();
     const TWriteBackResult r = WriteBack(
-        name, Pager->TextBytes(), [this](char* p) { Pager->WriteAll(p); }, MsToStr(Clock()));
+        name, size, [this, size](char* p) { return Pager->WriteAll(p, p + size); }, MsToStr(Clock()));
     if (!r.Ok()) {
         // The file is as it was and the edits stay on the screen: the user can make room
         // and leave again.

@@ -140,7 +140,7 @@ TWriteBackResult WriteBack(const std::string& winName, std::int64_t size, const 
         if (view) ::munmap(view, std::size_t(size));
         ::close(fd);
         ::unlink(fresh.c_str());
-        return fail(code, what + " " + WinName(fresh) + ": " + Reason(err));
+        return fail(code, what + " " + WinName(fresh) + (err ? ": " + Reason(err) : std::string()));
     };
     if (hadOld) {
         // Owner first: changing it may clear the set-id bits that the mode then restores.
@@ -156,7 +156,7 @@ TWriteBackResult WriteBack(const std::string& winName, std::int64_t size, const 
 #ifdef MADV_POPULATE_WRITE
         ::madvise(view, std::size_t(size), MADV_POPULATE_WRITE);  // one pass of faults, not one per page
 #endif
-        fill(view);
+        if (!fill(view)) return abandon(8, "Текст изменился во время записи в файл"_w, 0);
         Probe("filled");
         if (::msync(view, std::size_t(size), MS_SYNC) != 0) return abandon(8, "Не удалось записать файл"_w, errno);
         ::munmap(view, std::size_t(size));

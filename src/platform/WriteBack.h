@@ -21,7 +21,8 @@ namespace yve {
 
 struct TWriteBackResult {
     // 0 written; 1 the new copy could not be created, 2 not given its size (no room, a
-    // file size limit), 4 not mapped, 8 not written to the disk, 16 not put in place.
+    // file size limit), 4 not mapped, 8 not filled or not written to the disk, 16 not
+    // put in place.
     int ErrCode = 0;
     std::string ErrText;  // what failed and why, for the user (Windows-1251)
     std::string Written;  // the name the new content was written to (a link's target)
@@ -30,8 +31,9 @@ struct TWriteBackResult {
     bool Ok() const { return ErrCode == 0; }
 };
 
-// Writes exactly size bytes at the view it is given.
-using TWriteFill = std::function<void(char* view)>;
+// Writes exactly size bytes at the view it is given; false when it could not (the copy
+// is then given up).
+using TWriteFill = std::function<bool(char* view)>;
 
 // Replaces the content of the file (a Windows-1251 name) by the size bytes that fill
 // writes. The backup is the file's name + "~" + stamp, with ".1", ".2", ... added when

@@ -258,17 +258,19 @@ std::int64_t TPager::TextBytes() const {
     return n;
 }
 
-void TPager::WriteAll(char*& p) const {
+bool TPager::WriteAll(char*& p, const char* end) const {
+    bool fit = true;
     for (std::int32_t k = 1; k <= Count(); ++k) {
         const auto it = made_.find(k);
         if (it != made_.end()) {
-            it->second->WriteTo(p);
+            fit = it->second->WriteTo(p, end) && fit;
         } else {
             TPgOne page;
             Fill(k, page);
-            page.WriteTo(p);
+            fit = page.WriteTo(p, end) && fit;
         }
     }
+    return fit && p == end;
 }
 
 void TPager::Clear() {

@@ -58,8 +58,11 @@ public:
     void Renumber();
     // The size of the text written with a CR LF after every line.
     std::int64_t TextBytes() const;
-    // Writes every page in order from p on (TextBytes bytes) and moves p past them.
-    void WriteAll(char*& p) const;
+    // Writes every page in order from p on (TextBytes bytes), never at or past end, and
+    // moves p past them. True when the text filled exactly [p, end): another program
+    // may change a file in place while it is shown, so the bytes read from its view
+    // now need not be the ones TextBytes counted.
+    bool WriteAll(char*& p, const char* end) const;
     // No pages, no active page.
     void Clear();
     // Counts the times the pages were dropped (a new text, a new cut): a page number

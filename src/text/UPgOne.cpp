@@ -750,19 +750,27 @@ std::int64_t TPgOne::ByteCount() {
     return n;
 }
 
-void TPgOne::WriteTo(char*& p) {
-    auto put = [&p](std::string_view line) {
-        if (!line.empty()) std::memcpy(p, line.data(), line.size());
-        p += line.size();
+bool TPgOne::WriteTo(char*& p, const char* end) {
+    bool fit = true;
+    auto put = [&p, end, &fit](std::string_view line) {
+        const std::size_t room = std::size_t(end - p);
+        const std::size_t n = std::min(line.size(), room);
+        if (n > 0) std::memcpy(p, line.data(), n);
+        p += n;
+        if (n < line.size() || room - n < 2) {
+            fit = false;
+            return;
+        }
         *p++ = '\r';
         *p++ = '\n';
     };
     if (Opened()) {
         for (const auto& line : shown_->Lines) put(line.Text);
-        return;
+        return fit;
     }
     TLineWalk walk(*this);
     for (std::int32_t i = 0; i < NStr; ++i) put(walk.Next());
+    return fit;
 }
 
 bool TPgOne::RefitWd() {

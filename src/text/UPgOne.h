@@ -259,8 +259,9 @@ public:
 
     // The size of the page written as text, each line followed by CR LF.
     std::int64_t ByteCount();
-    // Writes every line followed by CR LF at p and moves p past them.
-    void WriteTo(char*& p);
+    // Writes every line followed by CR LF at p, never at or past end, and moves p past
+    // them. False when not everything fit (the view changed since ByteCount).
+    bool WriteTo(char*& p, const char* end);
     // Recomputes Wd from the lines; true when it changed.
     bool RefitWd();
 

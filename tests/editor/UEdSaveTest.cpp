@@ -6,13 +6,17 @@
 
 #include <filesystem>
 #include <functional>
+#include <fcntl.h>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/InputTestSupport.h"
 #include "editor/UCaret.h"
 #include "navigation/UFiler.h"
 #include "platform/AnsiText.h"
+#include "platform/WriteBack.h"
 #include "text/UPager.h"
 
 using namespace yve;
@@ -59,6 +63,17 @@ void WithFileSizeLimit(const std::function<void()>& f) {
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     f();
     ::setrlimit(RLIMIT_FSIZE, &saved);
+}
+
+// Overwrites the named file in place with as many bytes and no line end, as another
+// program might while the text is being written back.
+std::string gRewrittenInPlace;
+void RewriteInPlace(const char* moment) {
+    if (std::string_view(moment) != "reserved" || gRewrittenInPlace.empty()) return;
+    const std::string bytes(ReadFileBytes(gRewrittenInPlace).size(), 'x');
+    const int fd = ::open(gRewrittenInPlace.c_str(), O_WRONLY);
+    if (fd < 0 || ::pwrite(fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size())) std::abort();
+    ::close(fd);
 }
 
 std::string Lines(int n, const char* eol) {
@@ -182,13 +197,37 @@ TEST_F(TSaveTest, ATextCutShortByAnotherProgramWhileShownKeepsTheEditsAndWhatWas
     Type("X");
     ASSERT_EQ(::truncate(f.c_str(), 10), 0);
     Press(Qt::Key_Escape);
-    // The lines already laid out are written as they are on the screen; the rest of the
-    // text, gone from the disk, reads as zeros, and the user is told so.
-    const std::string written = ReadFileBytes(f);
-    EXPECT_EQ(written.substr(0, 16), "Xine 1\r\nline 2\r\n");
+    // The edited line is written as it is on the screen, the rest as the view reads it
+    // (what is gone from the disk reads as zeros), and the user is told so.
+    EXPECT_EQ(ReadFileBytes(f).substr(0, 8), "Xine 1\r\n");
     ASSERT_EQ(Backups().size(), 1u);
     EXPECT_EQ(ReadFileBytes(Dir.File(Backups()[0])), old.substr(0, 10));
     ASSERT_FALSE(Recorder().Boxes.empty());
     EXPECT_NE(Recorder().Texts()[0].find("укорочен другой программой"_w), std::string::npos) << Recorder().Texts()[0];
     EXPECT_NE(Recorder().Texts()[0].find(f), std::string::npos) << Recorder().Texts()[0];
+}
+
+TEST_F(TSaveTest, AFileChangedInPlaceWhileItIsWrittenBackIsLeftAsItIsAndTheEditsKept) {
+    // The pages never shown are read from the file's view as they are written, so their
+    // lines now differ from those that were counted: the copy is given up, nothing is
+    // written past it, and the edits stay for another try.
+    const std::string old = Lines(4000, "\r\n");
+    Show(old);
+    Type("X");
+    gRewrittenInPlace = f;
+    SetWriteBackProbe(RewriteInPlace);
+    const bool ok = Ed->SaveText();
+    SetWriteBackProbe(nullptr);
+    gRewrittenInPlace.clear();
+
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(Recorder().Boxes.size(), 1u);
+    EXPECT_EQ(Recorder().Texts()[0].rfind("W:Filer.MapW.IErr=8\n", 0), 0u) << Recorder().Texts()[0];
+    EXPECT_EQ(ReadFileBytes(f), std::string(old.size(), 'x'));
+    EXPECT_TRUE(Backups().empty());  // neither a backup nor the given-up copy
+    EXPECT_EQ(Ed->Pager->Page(1)->GetStr(1), "Xine 1");
+
+    ASSERT_TRUE(Ed->SaveText());  // the text as it reads now, with the edit
+    EXPECT_EQ(ReadFileBytes(f).substr(0, 8), "Xine 1\r\n");
+    EXPECT_EQ(Backups().size(), 1u);
 }

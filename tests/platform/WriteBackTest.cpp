@@ -28,7 +28,10 @@ protected:
     static TWriteBackResult Save(const std::string& name, const std::string& bytes,
                                  const std::string& stamp = "101500") {
         return WriteBack(
-            name, std::int64_t(bytes.size()), [&bytes](char* p) { std::memcpy(p, bytes.data(), bytes.size()); },
+            name, std::int64_t(bytes.size()), [&bytes](char* p) {
+                std::memcpy(p, bytes.data(), bytes.size());
+                return true;
+            },
             stamp);
     }
     // The names in the working directory.
@@ -191,6 +194,7 @@ TEST_F(WriteBackTest, AKillAtAnyMomentLeavesTheOldOrTheNewTextWholeAndTheOldOneK
                         if (k + 1 == point) ::raise(SIGKILL);
                         std::memcpy(p + k * step, newText.data() + k * step, k + 1 == kFillSteps ? size - k * step : step);
                     }
+                    return true;
                 },
                 "101500");
             return r.ErrCode;

@@ -134,9 +134,17 @@ TEST_F(PagerTest, WritesTheTextWithCrLfAfterEveryLine) {
         ASSERT_EQ(p.TextBytes(), 7) << text;
         std::string out(7, '?');
         char* at = out.data();
-        p.WriteAll(at);
+        EXPECT_TRUE(p.WriteAll(at, out.data() + 7));
         EXPECT_EQ(at, out.data() + 7);
         EXPECT_EQ(out, "ab\r\nc\r\n");
+        // Less room than the text needs (its view changed meanwhile): nothing is written
+        // past the end, and the pager says so; more room is not filled either.
+        for (const std::size_t room : {0u, 1u, 3u, 4u, 6u, 8u}) {
+            std::string small(room + 1, '#');
+            at = small.data();
+            EXPECT_FALSE(p.WriteAll(at, small.data() + room)) << room;
+            EXPECT_EQ(small.back(), '#') << room;
+        }
     }
 }
 

@@ -49,7 +49,7 @@ TEST_F(PgOneTest, ClosedPageReadsItsLinesFromTheBytes) {
     EXPECT_EQ(page.ByteCount(), 4 + 2 + 6);
     std::string out(12, '?');
     char* at = out.data();
-    page.WriteTo(at);
+    EXPECT_TRUE(page.WriteTo(at, out.data() + out.size()));
     EXPECT_EQ(out, "ab\r\n\r\nlast\r\n");
     EXPECT_TRUE(page.RefitWd());
     EXPECT_EQ(page.Wd, 4);
