@@ -879,11 +879,13 @@ void CreateForms() {
     FSearch = new TFSearch(EdForm);
 }
 
-void StartUp() {
+void StartUp(const std::string& startName) {
     TimerStartUp();
     YVE = std::make_unique<TYVE>();
     Ed = new TEd(EdForm);
     Ed->Construct();
+    if (!startName.empty() && Ed->OpenStartName(startName) && !Ed->Filer->CurFileName().empty())
+        Ed->Ready = ReadyMark;
     if (FSearch && Ed->Seeker) {
         FSearch->Seeker = Ed->Seeker.get();
         // The search form lies below the editor's layer: it gets the window's queue verbs.

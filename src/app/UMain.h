@@ -237,8 +237,10 @@ extern TEdForm* EdForm;
 
 // Creates the three forms, in order (the application owns them afterwards).
 void CreateForms();
-// The start-up procedure: the application object, then the editor's construction.
-void StartUp();
+// The start-up procedure: the application object, then the editor's construction. A
+// name given (a file or a directory, spelt as inside the program) is then entered from
+// the visit the start resumed, as Enter would.
+void StartUp(const std::string& startName = {});
 // Ends the run: closes the main window in order and frees the forms.
 void DestroyForms();
 

@@ -1,5 +1,7 @@
 #include "config/USaver.h"
 
+#include <cstdio>
+
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
@@ -41,6 +43,15 @@ void TSaver::ReadIni() {
         StopProgram(1);
     }
     MainDir = AddSlash(PickValue("MainDir"));
+    // Two copies would each write History.txt and Stack.txt from what they loaded, and the
+    // later close would throw away the other's visits: the second copy does not start.
+    if (DataLock.Take(MainDir) == TDirLock::TResult::Busy) {
+        std::fprintf(stderr, "yve: another yve is running with the data directory %s\n",
+                     SysName(MainDir).c_str());
+        Warn("С каталогом данных "_w + MainDir +
+             " уже работает другая копия yve. Закройте её и запустите снова."_w);
+        StopProgram(1);
+    }
 }
 
 std::string TSaver::PickValue(const std::string& key) {
@@ -111,6 +122,9 @@ bool TSaver::CloseOut() {
     return true;
 }
 
-void TSaver::CloseIni() { IniFile.Close(); }
+void TSaver::CloseIni() {
+    IniFile.Close();
+    DataLock.Release();
+}
 
 }  // namespace yve

@@ -121,6 +121,13 @@ public:
     void Esc();
     void Start();
     void F2();
+    // Opens a named file (a directory: its listing) from the current visit as Enter does,
+    // so that Esc comes back. False when it cannot be shown or the current text cannot be
+    // left; then nothing changed.
+    bool EnterName(const std::string& name);
+    // The file named when the program was started, entered from the visit the start
+    // resumed; a name for the file resumed itself leaves it as it is.
+    bool OpenStartName(const std::string& name);
     // Writes the visited files as a listing in the data directory and goes there.
     void ShowHistory();
     // Registers and shows a file: open-mode 0 at start, 1 going forward, 2 going back.

@@ -89,13 +89,25 @@ bool TEd::CanEnter(const std::string& target) {
 
 void TEd::Enter() {
     const TURL url = LinkUnderCaret();
-    // The target is checked before anything is left: a link that leads nowhere changes
-    // nothing.
-    const std::string target = TargetName(url.S);
-    if (!CanEnter(target) || !LeaveFile()) return;
-    OpenFile(target, 1);
+    if (!EnterName(url.S)) return;
     // A link may carry the line and column to stand on.
     if (url.Line > 0 && !emptyShown_ && Pager->Count() > 0) Caret->SetPos(url.Line, std::max(1, url.Column));
+}
+
+bool TEd::EnterName(const std::string& name) {
+    // The target is checked before anything is left: a link that leads nowhere changes
+    // nothing.
+    const std::string target = TargetName(name);
+    if (!CanEnter(target) || !LeaveFile()) return false;
+    OpenFile(target, 1);
+    return true;
+}
+
+bool TEd::OpenStartName(const std::string& name) {
+    const std::string target = TargetName(name);
+    const std::string shown = IsListingName(target) ? ListingNameOf(ListedDirOf(target)) : target;
+    if (Ready == ReadyMark && shown == Filer->CurFileName()) return true;
+    return EnterName(name);
 }
 
 void TEd::F2() {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "config/USaver.h"
 #include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
@@ -131,4 +135,35 @@ TEST_F(SaverTest, UnwritableDataDirectoryStopsWithAClearMessage) {
     ASSERT_FALSE(Recorder().Texts().empty());
     EXPECT_EQ(Recorder().Texts().back(),
               "W:Невозможно открыть для записи Tras файл <"_w + missing + "Tras.txt>");
+}
+
+// A second copy of the program on the same data directory would write its own idea of
+// the tables over the first one's: it is stopped at once, and says why.
+TEST_F(SaverTest, ASecondCopyOnTheSameDataDirectoryStopsAndTheDirectoryIsFreeAfterClose) {
+    TTempDir data;
+    WriteFileBytes(Dir.File("yve.ini"), Lines({"[YVE]", "<MainDir=" + data.Path() + "/>"}));
+    // Another process's lock: a descriptor of its own on the data directory.
+    auto otherCopyLocks = [&] {
+        const int fd = ::open(data.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_GE(fd, 0);
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+        ::close(fd);
+        return -1;
+    };
+
+    const int other = otherCopyLocks();
+    ASSERT_GE(other, 0);
+    EXPECT_THROW(Saver.ReadIni(), TProgramStopped);
+    EXPECT_EQ(Recorder().Texts(), std::vector<std::string>{"W:С каталогом данных "_w + data.Path() +
+                                                           "/ уже работает другая копия yve. Закройте её и запустите снова."_w});
+    ::close(other);
+
+    Recorder().Clear();
+    Saver.ReadIni();
+    EXPECT_TRUE(Recorder().Boxes.empty());
+    EXPECT_EQ(otherCopyLocks(), -1) << "the running copy holds its data directory";
+    Saver.CloseIni();
+    const int after = otherCopyLocks();
+    EXPECT_GE(after, 0) << "closing lets the next copy in";
+    ::close(after);
 }

@@ -27,9 +27,10 @@ unset QT_QPA_PLATFORM
 # The captions of the program's message boxes: warnings and traces.
 boxes='Напоминание|Трассировка'
 
-# Starts the program in the current directory, its output added to out.log.
+# Starts the program in the current directory with the arguments given, its output
+# added to out.log.
 start() {
-  "$bin" >>"$work/out.log" 2>&1 &
+  "$bin" "$@" >>"$work/out.log" 2>&1 &
   pid=$!
 }
 alive() { kill -0 "$pid" 2>/dev/null || fail "yve ended $1: $(cat "$work/out.log")"; }
