@@ -16,6 +16,7 @@
 
 #include "BenchSupport.h"
 #include "platform/Canvas.h"
+#include "support/Fakes.h"
 #include "text/UCoder.h"
 #include "text/UPager.h"
 #include "text/UTagShop.h"
@@ -67,22 +68,12 @@ yve::bench::TMappedText& Text() {
     return text;
 }
 
-// The editor's side of the tag store: a form to measure on.
-struct TBenchEd : yve::TTagShopOwner {
-    yve::TBitmap Form{16, 16};
-    yve::TTyper TheTyper;
-    yve::TCoder TheCoder;
-    yve::TCanvas* FormCanvas() override { return &Form.Canvas; }
-    yve::TTyper& Typer() override { return TheTyper; }
-    yve::TCoder& Coder() override { return TheCoder; }
-};
-
 // The default page: 110 x 110 mm with margins of 15, 10, 10 and 10 mm at 96 pixels per inch.
 constexpr yve::TRect kTextArea{57, 38, 378, 378};
 
 // The mapped text in a text store and the default font in a display tag store.
 struct TPaging {
-    TBenchEd Ed;
+    yve::test::TFakeTagOwner Ed;  // a form to measure on
     yve::TTagShop Tags{(NeedGuiApp(), &Ed)};
     yve::TTxtShop Shop;
     yve::TPager Pager;

@@ -12,6 +12,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Report.h"
+#include "support/Fakes.h"
 #include "text/UCoder.h"
 #include "text/UPager.h"
 #include "text/UTagShop.h"
@@ -21,16 +22,7 @@ using namespace yve;
 
 namespace {
 
-struct TFakeEd : TTagShopOwner {
-    TBitmap Form{16, 16};
-    TTyper TheTyper;
-    TCoder TheCoder;
-    TCanvas* FormCanvas() override { return &Form.Canvas; }
-    TTyper& Typer() override { return TheTyper; }
-    TCoder& Coder() override { return TheCoder; }
-};
-
-TFakeEd* gEd = nullptr;
+test::TFakeTagOwner* gEd = nullptr;
 TTagShop* gTags = nullptr;
 
 struct TCut {
@@ -63,7 +55,7 @@ TCut CutWith(std::uint32_t flags, const std::vector<char>& bytes, const TRect& a
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QGuiApplication app(*argc, *argv);
-    gEd = new TFakeEd;
+    gEd = new test::TFakeTagOwner;
     gTags = new TTagShop(gEd);
     gTags->ResetFromPlain();
     std::int32_t lineHeight = 0, emptyHeight = 0;

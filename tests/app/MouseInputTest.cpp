@@ -256,12 +256,12 @@ TEST_F(MouseInputTest, TheWheelActsOnlyOverTheWindowItStartedIn) {
 TEST_F(MouseInputTest, TheInformationLineSwitchesCodePageAndModeAndListsHistory) {
     StartEditor();
     Command(TCmd::CodePage, "KOI");
-    ASSERT_EQ(Ed->Inf->FieldText(*Ed->Inf->FindField("Cd")).substr(0, 3), "KOI");
+    ASSERT_EQ(FieldText("Cd").substr(0, 3), "KOI");
     Mark();
     Mouse(QEvent::MouseButtonPress, Qt::LeftButton, FieldPoint("Cd"), Qt::NoModifier, EdForm->LInf);
     Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, FieldPoint("Cd"), Qt::NoModifier, EdForm->LInf);
     EXPECT_EQ(Queued(), "[DOS]$");
-    EXPECT_EQ(Ed->Inf->FieldText(*Ed->Inf->FindField("Cd")).substr(0, 3), "DOS");
+    EXPECT_EQ(FieldText("Cd").substr(0, 3), "DOS");
     EXPECT_TRUE(EdForm->InfPressed);
 
     // The mode field: protected text becomes editable and back.

@@ -8,18 +8,12 @@
 #include "platform/AnsiText.h"
 #include "platform/Report.h"
 #include "support/EditorHarness.h"
+#include "support/Fakes.h"
 
 using namespace yve;
 using namespace yve::test;
 
 namespace {
-
-// Traces shown as boxes, so that the recorder sees them.
-class TBoxTraces final : public TTraceTarget {
-public:
-    bool InfActive() const override { return false; }
-    void SetFieldText(const std::string&, const std::string&) override {}
-};
 
 class TBackUpTest : public TEditorTest {
 protected:
@@ -93,12 +87,10 @@ TEST_F(TBackUpTest, RecordsReadFromUntidySpacingAreWrittenBackAligned) {
 TEST_F(TBackUpTest, UnreadableNumbersAreTracedWithTheLineAndWord) {
     Show("a 1 2 3 4 0 0\r\n"
          "z 1g 12x 0 0\r\n");
-    TBoxTraces traces;
-    TTraceTarget* const saved = TraceTarget();
-    SetTraceTarget(&traces);
-    TrasFlags = 1u << qbBackUp;
-    Command(TCmd::AllowEdit);
-    SetTraceTarget(saved);
+    {
+        const TTraceRecorder boxes(1u << qbBackUp, false);  // traces shown as boxes, for the recorder
+        Command(TCmd::AllowEdit);
+    }
     const std::string file = Dir.File("~b$t.txt");
     EXPECT_EQ(Traces(), (std::vector<std::string>{
                             "ОШИБКА в файле "_w + file + " в строке 2 в слове 2 ToHex Page ID <1g> IErr=2"_w,

@@ -8,6 +8,7 @@
 #include "diagnostics/ULog.h"
 #include "platform/AnsiText.h"
 #include "support/TestSupport.h"
+#include "util/ScopedValue.h"
 
 using namespace yve;
 using namespace yve::test;
@@ -21,16 +22,15 @@ protected:
         Saver.CloseOut();
         Saver.CloseIni();
         Saver.MainDir.clear();
-        TrasFlags = 0;
     }
     void TearDown() override {
         Saver.CloseOut();
         Saver.CloseIni();
         Saver.MainDir.clear();
-        TrasFlags = 0;
         TWorkDirTest::TearDown();
     }
     std::string DirSlash() const { return Dir.Path() + "/"; }
+    const TScopedValue<std::uint32_t> tracesOff_{TrasFlags, 0u};  // given back after the test
 };
 
 std::string Lines(std::initializer_list<std::string> lines) {

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 #include "text/UCoder.h"
 #include "util/CanvasSay.h"
+#include "util/ScopedValue.h"
 #include "util/StrUtil.h"
 
 using namespace yve;
@@ -31,18 +32,17 @@ class LogTest : public TWorkDirTest {
 protected:
     void SetUp() override {
         TWorkDirTest::SetUp();
-        TrasFlags = 0;
         Saver.MainDir = Dir.Path() + "/";
     }
     void TearDown() override {
         SetTraceTarget(nullptr);
         SetDisplayConversion(nullptr);
-        TrasFlags = 0;
         Saver.CloseOut();
         Saver.MainDir.clear();
         TWorkDirTest::TearDown();
     }
     TFakeInfo info;
+    const TScopedValue<std::uint32_t> tracesOff_{TrasFlags, 0u};  // given back after the test
 };
 
 }  // namespace

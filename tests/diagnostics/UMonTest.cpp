@@ -7,6 +7,7 @@
 #include "platform/Report.h"
 #include "platform/Time.h"
 #include "support/TestSupport.h"
+#include "util/ScopedValue.h"
 #include "util/yvTimer.h"
 
 using namespace yve;
@@ -22,11 +23,11 @@ protected:
     TScopedTimeSource Installed{Time};
     TOwner Owner;
     std::unique_ptr<TMonLog> Mon;
+    const TScopedValue<std::uint32_t> tracesOff_{TrasFlags, 0u};  // given back after the test
 
     void SetUp() override {
         TWorkDirTest::SetUp();
         TimerStartUp();
-        TrasFlags = 0;
         Saver.MainDir = Dir.Path() + "/";
         Mon = std::make_unique<TMonLog>(&Owner);
     }

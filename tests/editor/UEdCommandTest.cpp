@@ -90,7 +90,7 @@ TEST_F(TEditorTest, EditingIsAllowedAndProtectedByCommands) {
     EXPECT_FALSE(Ed->IsProtectedQuiet());
     EXPECT_EQ(Ed->BgColor, Ed->Pref->Plain.RWBkColor);
     EXPECT_FALSE(EdForm->MReadOnly->isChecked());
-    EXPECT_EQ(Ed->Inf->FieldText(*Ed->Inf->FindField("RW")).substr(0, 1), "+");
+    EXPECT_EQ(FieldText("RW").substr(0, 1), "+");
     Command(TCmd::ToggleProtect);
     EXPECT_TRUE(Ed->IsProtectedQuiet());
     EXPECT_EQ(Ed->BgColor, Ed->Pref->Plain.ROnlyBkColor);

@@ -105,8 +105,7 @@ TEST_F(TEnterTest, WalksDownAndBackWithTheCaretWhereItWas) {
 
     Command(TCmd::Back);
     EXPECT_EQ(Shown(), root + "a/notes.txt");
-    EXPECT_EQ(Ed->Caret->Line, 2);
-    EXPECT_EQ(Ed->Caret->Column, 6);
+    EXPECT_EQ(CaretAt(), std::make_pair(2, 6));
     Command(TCmd::Back);
     EXPECT_EQ(Shown(), root + "a/micros.dir");
     Command(TCmd::Back);
@@ -229,8 +228,7 @@ TEST_F(TEnterTest, AListingLinkWithALineAndColumnPutsTheCaretThere) {
     ASSERT_TRUE(Ed->ListingMode);
     Command(TCmd::Enter);
     EXPECT_EQ(Shown(), root + "top.txt");
-    EXPECT_EQ(Ed->Caret->Line, 20);
-    EXPECT_EQ(Ed->Caret->Column, 3);
+    EXPECT_EQ(CaretAt(), std::make_pair(20, 3));
     Command(TCmd::Down);
     Command(TCmd::Back);
     GoTo(2, 1);

@@ -29,11 +29,6 @@ std::string Lines(int count, const std::string& stem = "line ") {
     return text;
 }
 
-std::string FieldShown(const char* id) {
-    const TInfField* f = Ed->Inf->FindField(id);
-    return f ? Ed->Inf->FieldText(*f) : std::string("<no field>");
-}
-
 }  // namespace
 
 TEST_F(TEditorTest, StartShowsTheListingOfTheWorkingDirectoryAsPages) {
@@ -84,8 +79,8 @@ TEST_F(TEditorTest, StartShowsTheListingOfTheWorkingDirectoryAsPages) {
     EXPECT_GT(textPixels, 20);
 
     // The information line shows the mode and the code page.
-    EXPECT_NE(FieldShown("RW").find('='), std::string::npos);
-    EXPECT_NE(FieldShown("Cd").find("WIN"), std::string::npos);
+    EXPECT_NE(FieldText("RW").find('='), std::string::npos);
+    EXPECT_NE(FieldText("Cd").find("WIN"), std::string::npos);
 }
 
 TEST_F(TEditorTest, ListingsAreRecognisedByTheirExtension) {
@@ -181,7 +176,7 @@ TEST_F(TEditorTest, ChangingTheCodePageLaysTheTextOutAgain) {
     EXPECT_EQ(Ed->Coder().Name, "DOS");
     EXPECT_EQ(Ed->NViz, before + 1);
     EXPECT_EQ(EdForm->MDosWin->title().toStdString(), "DOS");
-    EXPECT_NE(FieldShown("Cd").find("DOS"), std::string::npos);
+    EXPECT_NE(FieldText("Cd").find("DOS"), std::string::npos);
     Command(TCmd::CodePage, "KOI");
     EXPECT_EQ(Ed->Coder().Name, "KOI");
     EXPECT_EQ(Ed->NViz, before + 2);

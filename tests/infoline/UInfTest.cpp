@@ -9,6 +9,7 @@
 #include "platform/Time.h"
 #include "support/Image.h"
 #include "support/TestSupport.h"
+#include "util/ScopedValue.h"
 #include "util/StrUtil.h"
 #include "util/yvTimer.h"
 
@@ -34,15 +35,14 @@ protected:
     TManualTime Time{TDateTime{2026, 12, 12, 10, 0, 0, 0}};
     TScopedTimeSource Installed{Time};
     TInf Inf;
+    const TScopedValue<std::uint32_t> tracesOff_{TrasFlags, 0u};  // given back after the test
 
     void SetUp() override {
         TWorkDirTest::SetUp();
         TimerStartUp();
-        TrasFlags = 0;
         Saver.MainDir = Dir.Path() + "/";
     }
     void TearDown() override {
-        TrasFlags = 0;
         Saver.CloseOut();
         Saver.MainDir.clear();
         TWorkDirTest::TearDown();

@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Report.h"
 #include "platform/Time.h"
+#include "support/Fakes.h"
 #include "support/TestSupport.h"
 #include "util/yvDate.h"
 
@@ -25,29 +26,13 @@ TRegTime At(int y, int mo, int d, int h, int mi, int s, int tenth) {
     return static_cast<TRegTime>(days) * kTenthsPerDay + ((h * 60 + mi) * 60 + s) * 10 + tenth;
 }
 
-class TTraceRecorder final : public TTraceTarget {
-public:
-    bool InfActive() const override { return true; }
-    void SetFieldText(const std::string&, const std::string& text) override { Lines.push_back(text); }
-    bool Has(const std::string& text) const {
-        for (const auto& l : Lines)
-            if (l == text) return true;
-        return false;
-    }
-    std::vector<std::string> Lines;
-};
-
 class FilerTables : public TWorkDirTest {
 protected:
     void SetUp() override {
         TWorkDirTest::SetUp();
         Saver.MainDir = Dir.Path() + "/";
-        SetTraceTarget(&Traces);
-        TrasFlags = (1u << 0) | (1u << 1) | (1u << qbFiler);
     }
     void TearDown() override {
-        SetTraceTarget(nullptr);
-        TrasFlags = 0;
         Saver.MainDir.clear();
         TWorkDirTest::TearDown();
     }
@@ -60,7 +45,7 @@ protected:
 
     TManualTime Time{TDateTime{2026, 12, 12, 10, 0, 0, 0}};
     TScopedTimeSource timeScope{Time};
-    TTraceRecorder Traces;
+    TTraceRecorder Traces{(1u << 0) | (1u << 1) | (1u << qbFiler)};
 };
 
 TVFSFileRec* AddFile(TFiler& filer, std::uint32_t id, const std::string& path, const std::string& name) {

@@ -51,7 +51,6 @@ protected:
         ASSERT_TRUE(box == FSearch->ComboBox1 || box == FSearch->ComboBox1->lineEdit());
         for (const QChar c : QString::fromUtf8(utf8)) KeyTo(box, Qt::Key_unknown, QString(c));
     }
-    std::pair<int, int> At() const { return {Ed->Caret->Line, Ed->Caret->Column}; }
 };
 
 }  // namespace
@@ -63,9 +62,9 @@ TEST_F(TSearchFormTest, ReturnInThePatternBoxSearchesDownAndF7FindsTheNext) {
     });
     EXPECT_FALSE(FSearch->isVisible());
     EXPECT_EQ(Queued(), "[" + "кот"_w + "]S[D]<SearchFlags>s");
-    EXPECT_EQ(At(), (std::pair{2, 7}));
+    EXPECT_EQ(CaretAt(), (std::pair{2, 7}));
     Key(Qt::Key_F7);
-    EXPECT_EQ(At(), (std::pair{4, 1}));
+    EXPECT_EQ(CaretAt(), (std::pair{4, 1}));
 
     // Shown again, the form offers the pattern and the state of the engine.
     WithForm([] {
@@ -138,11 +137,11 @@ TEST_F(TSearchFormTest, AMacroRecordedOverASearchReplaysIt) {
         FSearch->Button3->click();
     });
     Key(Qt::Key_F8);  // stop
-    ASSERT_EQ(At(), (std::pair{2, 7}));
+    ASSERT_EQ(CaretAt(), (std::pair{2, 7}));
     // The replay searches for what was typed, whatever the engine holds now.
     Ed->Seeker->Pattern = "no";
     Ed->Caret->GoLine(3);
     Key(Qt::Key_F8);
-    EXPECT_EQ(At(), (std::pair{4, 1}));
+    EXPECT_EQ(CaretAt(), (std::pair{4, 1}));
     EXPECT_EQ(Ed->Seeker->Pattern, "кот"_w);
 }

@@ -19,6 +19,7 @@
 #include "platform/AnsiText.h"
 #include "platform/Report.h"
 #include "support/EditorHarness.h"
+#include "support/Fakes.h"
 #include "text/ChrTabs.h"
 #include "text/UPager.h"
 #include "util/StrUtil.h"
@@ -301,20 +302,11 @@ TEST_F(TSearchTest, FileSearchFindsEveryHitWithItsLineAndColumn) {
 }
 
 TEST_F(TSearchTest, FileSearchTracesEachHitAtItsLevel) {
-    struct TTraces final : TTraceTarget {
-        std::vector<std::string> Lines;
-        bool InfActive() const override { return true; }
-        void SetFieldText(const std::string&, const std::string& text) override { Lines.push_back(text); }
-    } traces;
     WriteFileBytes(Dir.File("d.txt"), "xyxy");
     Show("list.txt", "d.txt\r\n");
-    TTraceTarget* saved = TraceTarget();
-    SetTraceTarget(&traces);
-    TrasFlags = 1u << qbSeeker;
+    const TTraceRecorder traces(1u << qbSeeker);
     Search("xy");
     Command(TCmd::SearchFile);
-    TrasFlags = 0;
-    SetTraceTarget(saved);
     EXPECT_EQ(traces.Lines, (std::vector<std::string>{ToDisplay("Нашли в точке 1"_w), ToDisplay("Нашли в точке 3"_w)}));
 }
 

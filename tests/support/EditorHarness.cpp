@@ -2,14 +2,15 @@
 
 #include "app/UMain.h"
 #include "config/USaver.h"
+#include "editor/UCaret.h"
 #include "editor/UEd.h"
+#include "infoline/UInf.h"
 #include "platform/Report.h"
 
 namespace yve::test {
 
 void TEditorTest::SetUp() {
     TWorkDirTest::SetUp();
-    TrasFlags = 0;
     CreateForms();
 }
 
@@ -41,12 +42,18 @@ void TEditorTest::Command(TCmd c, const std::string& param) {
     EdForm->QueueCommand(c);
 }
 
+std::string TEditorTest::FieldText(const char* id) {
+    const TInfField* f = Ed->Inf->FindField(id);
+    return f ? Ed->Inf->FieldText(*f) : std::string("<no field>");
+}
+
+std::pair<int, int> TEditorTest::CaretAt() { return {Ed->Caret->Line, Ed->Caret->Column}; }
+
 void TEditorTest::TearDown() {
     DestroyForms();
     Saver.CloseOut();
     Saver.CloseIni();
     Saver.MainDir.clear();
-    TrasFlags = 0;
     TWorkDirTest::TearDown();
 }
 

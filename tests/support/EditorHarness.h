@@ -2,10 +2,14 @@
 // start-up procedure, data files written on the first run.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "diagnostics/Commands.h"
+#include "platform/Report.h"
 #include "support/TestSupport.h"
+#include "util/ScopedValue.h"
 
 namespace yve::test {
 
@@ -24,7 +28,13 @@ protected:
     void Show(const std::string& name);
     // Queues a command byte (and parameter text first, when given) and runs the queue.
     void Command(TCmd c, const std::string& param = {});
+    // What the information-line field id shows now; "<no field>" when there is none.
+    static std::string FieldText(const char* id);
+    // The caret's line and column.
+    static std::pair<int, int> CaretAt();
     bool started_ = false;
+    // Traces are off unless a test turns them on; the flags are given back after it.
+    TScopedValue<std::uint32_t> tracesOff_{TrasFlags, 0u};
 };
 
 }  // namespace yve::test

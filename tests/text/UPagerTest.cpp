@@ -7,6 +7,7 @@
 #include "platform/AnsiText.h"
 #include "platform/Canvas.h"
 #include "platform/Report.h"
+#include "support/Fakes.h"
 #include "support/TestSupport.h"
 #include "text/UCoder.h"
 #include "text/UPager.h"
@@ -17,14 +18,6 @@ using namespace yve;
 using namespace yve::test;
 
 namespace {
-
-// Stands in for the information line, to catch trace lines.
-class TTraceCatcher : public TTraceTarget {
-public:
-    std::vector<std::string> Texts;
-    bool InfActive() const override { return true; }
-    void SetFieldText(const std::string&, const std::string& text) override { Texts.push_back(text); }
-};
 
 // Cuts a text into pages of the given line counts, as the paginator does.
 void Cut(TPager& pager, const std::string& text, const std::vector<int>& counts) {
@@ -49,13 +42,7 @@ std::string NumberedLines(int count) {
 
 class PagerTest : public TWorkDirTest {
 protected:
-    void TearDown() override {
-        SetTraceTarget(nullptr);
-        TrasFlags = 0;
-        TWorkDirTest::TearDown();
-    }
     TPager pager;
-    TTraceCatcher traces;
 };
 
 }  // namespace
@@ -70,13 +57,12 @@ TEST_F(PagerTest, FindsPagesByLineAndFirstLinesByPage) {
     EXPECT_EQ(pager.Page(3)->FirstStr, 81);
     EXPECT_EQ(pager.Page(2)->GetStr(1), "line 41");
 
-    SetTraceTarget(&traces);
-    TrasFlags = 1u << qbPager;
+    TTraceRecorder traces(1u << qbPager);
     const std::pair<int, int> cases[] = {{-5, 1}, {0, 1}, {1, 1}, {40, 1}, {41, 2}, {80, 2}, {81, 3}, {87, 3}};
     for (auto [line, page] : cases) EXPECT_EQ(pager.PageByStrNum(line), page) << line;
-    EXPECT_TRUE(traces.Texts.empty());
+    EXPECT_TRUE(traces.Lines.empty());
     EXPECT_EQ(pager.PageByStrNum(88), 3);
-    EXPECT_EQ(traces.Texts, std::vector<std::string>{"Err Pager.PageByStrNum: StrNum=88 MaxStrNum=87"});
+    EXPECT_EQ(traces.Lines, std::vector<std::string>{"Err Pager.PageByStrNum: StrNum=88 MaxStrNum=87"});
 
     pager.SetPgByStr(50);
     EXPECT_EQ(pager.ActivePage, 2);
@@ -152,15 +138,6 @@ TEST_F(PagerTest, WritesTheTextWithCrLfAfterEveryLine) {
 
 namespace {
 
-struct TFakeEd : TTagShopOwner {
-    TBitmap Form{100, 100};
-    TTyper TheTyper;
-    TCoder TheCoder;
-    TCanvas* FormCanvas() override { return &Form.Canvas; }
-    TTyper& Typer() override { return TheTyper; }
-    TCoder& Coder() override { return TheCoder; }
-};
-
 class CutTest : public PagerTest {
 protected:
     void SetUp() override {
@@ -180,7 +157,7 @@ protected:
         for (int k = 1; k <= pager.Count(); ++k) counts.push_back(pager.Page(k)->NStr);
         return counts;
     }
-    TFakeEd ed;
+    TFakeTagOwner ed{100, 100};
     TTagShop tags{&ed};
     TTxtShop shop;
     std::string bytes;
@@ -190,8 +167,7 @@ protected:
 }  // namespace
 
 TEST_F(CutTest, WholeLinesFillEachPage) {
-    SetTraceTarget(&traces);
-    TrasFlags = 1u << qbPager;
+    TTraceRecorder traces(1u << qbPager);
     std::string text = NumberedLines(86) + "the longest line, the last\r\n";
     CutText(text, Area(40));
     EXPECT_EQ(Counts(), (std::vector<int>{40, 40, 7}));
@@ -205,9 +181,9 @@ TEST_F(CutTest, WholeLinesFillEachPage) {
     EXPECT_EQ(pager.Page(3)->GetStr(7), "the longest line, the last");
     EXPECT_EQ(pager.Page(1)->Len + pager.Page(2)->Len + pager.Page(3)->Len, std::int64_t(text.size()));
     EXPECT_FALSE(pager.Building);
-    ASSERT_EQ(traces.Texts.size(), 4u);
-    EXPECT_EQ(traces.Texts[1], "SetPgHd: NP=2 NStr=40 len=" + std::to_string(pager.Page(2)->Len) + "\nS(1)=line 41");
-    EXPECT_EQ(traces.Texts[3], "SetPg: Всего строк=87"_w);
+    ASSERT_EQ(traces.Lines.size(), 4u);
+    EXPECT_EQ(traces.Lines[1], "SetPgHd: NP=2 NStr=40 len=" + std::to_string(pager.Page(2)->Len) + "\nS(1)=line 41");
+    EXPECT_EQ(traces.Lines[3], "SetPg: Всего строк=87"_w);
 
     // Cutting again replaces the pages; a text without a final line end loses nothing.
     CutText("a\r\nb\r\nc", Area(2));
@@ -249,7 +225,7 @@ TEST_F(CutTest, LineEndSearchCutsAsTheLineByLinePassDoes) {
     }
     std::int32_t lineHeight = 0, emptyHeight = 0;
     ASSERT_TRUE(TLineMeter(tags).Even(lineHeight, emptyHeight));
-    SetTraceTarget(&traces);
+    const TTraceRecorder traces;  // catches the line trace the walked cut writes
     for (const std::string& text : texts) {
         for (const int lines : {1, 3, 40}) {
             struct TCut {

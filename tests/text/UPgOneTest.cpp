@@ -6,6 +6,7 @@
 #include "platform/AnsiText.h"
 #include "platform/Canvas.h"
 #include "platform/Report.h"
+#include "support/Fakes.h"
 #include "support/Image.h"
 #include "support/TestSupport.h"
 #include "text/UCoder.h"
@@ -67,19 +68,12 @@ TEST_F(PgOneTest, ClosedPageHasNoLineObjects) {
 }
 
 TEST_F(PgOneTest, InitTracesThePage) {
-    class TCatch : public TTraceTarget {
-    public:
-        std::string Last;
-        bool InfActive() const override { return true; }
-        void SetFieldText(const std::string&, const std::string& text) override { Last = text; }
-    } info;
-    SetTraceTarget(&info);
-    TrasFlags = 1u << qbPgOne;
     const std::string text = "abc\r\n";
-    page.Init(nullptr, 7, 5, text.data(), 1, 3);
-    TrasFlags = 0;
-    SetTraceTarget(nullptr);
-    EXPECT_EQ(info.Last, "SetPg N=7 NS=1 wd=3 L=5");
+    {
+        const TTraceRecorder info(1u << qbPgOne);
+        page.Init(nullptr, 7, 5, text.data(), 1, 3);
+        EXPECT_EQ(info.Last(), "SetPg N=7 NS=1 wd=3 L=5");
+    }
     EXPECT_EQ(page.Tags(), "");
 }
 
@@ -129,23 +123,17 @@ TEST(PageBackground, CushionOfPaleBlueWithWhiteCorners) {
 namespace {
 
 // An editor stand-in: a form, the typer hook and coder of its tag stores, its bitmap.
-struct TFakeEd : TTagShopOwner, TPageHost {
-    TBitmap Form{300, 200};
+struct TFakeEd : TFakeTagOwner, TPageHost {
     TBitmap Buffer{400, 400};
-    TTyper TheTyper;
-    TCoder TheCoder;
     std::unique_ptr<TTagShop> Display;
     std::int32_t Viz = 1;
     bool Flag2 = false;
     int Resets = 0;
 
-    TFakeEd() {
+    TFakeEd() : TFakeTagOwner(300, 200) {
         Display = std::make_unique<TTagShop>(this);
         Display->ResetFromPlain();  // Courier 10: every character as wide as the next
     }
-    TCanvas* FormCanvas() override { return &Form.Canvas; }
-    TTyper& Typer() override { return TheTyper; }
-    TCoder& Coder() override { return TheCoder; }
     TTagShop& DisplayTags() override { return *Display; }
     void ResetDisplayTags() override {
         ++Resets;

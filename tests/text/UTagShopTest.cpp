@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/Canvas.h"
+#include "support/Fakes.h"
 #include "support/Image.h"
 #include "support/TestSupport.h"
 #include "text/UCoder.h"
@@ -13,23 +14,11 @@ using yve::test::Recorder;
 
 namespace {
 
-// An editor stand-in: a form canvas, the typer hook and the coder.
-struct TFakeEditor : TTagShopOwner {
-    TBitmap Form{200, 40};
-    TTyper TheTyper;
-    TCoder TheCoder;
-    const TFont* Plain = nullptr;
-    bool HasForm = true;
-    TCanvas* FormCanvas() override { return HasForm ? &Form.Canvas : nullptr; }
-    TTyper& Typer() override { return TheTyper; }
-    TCoder& Coder() override { return TheCoder; }
-    const TFont* PlainFont() override { return Plain; }
-};
 
 class TagShop : public ::testing::Test {
 protected:
     void SetUp() override { Recorder().Clear(); }
-    TFakeEditor Ed;
+    yve::test::TFakeTagOwner Ed{200, 40};
     TTagShop Shop{&Ed};
 };
 
@@ -60,7 +49,7 @@ TEST_F(TagShop, CreatedForWindowsBytesWithTheDefaultFont) {
 }
 
 TEST_F(TagShop, WithoutAFormTheProgramStops) {
-    TFakeEditor noForm;
+    yve::test::TFakeTagOwner noForm{200, 40};
     noForm.HasForm = false;
     EXPECT_THROW(TTagShop{&noForm}, TProgramStopped);
     ASSERT_EQ(Recorder().Texts().size(), 1u);

@@ -1,3 +1,4 @@
+#include "support/Fakes.h"
 #include "util/yvTimer.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,6 @@
 using namespace yve;
 
 namespace {
-
-// Collects the trace lines that reach the information line.
-class TTraceCatcher final : public TTraceTarget {
-public:
-    bool InfActive() const override { return true; }
-    void SetFieldText(const std::string&, const std::string& text) override { Lines.push_back(text); }
-    std::vector<std::string> Lines;
-};
 
 class TimerTest : public ::testing::Test {
 protected:
@@ -77,16 +70,11 @@ TEST_F(TimerTest, StampsGoOnIncreasingAcrossTheClockWrapAndAreNeverZero) {
 }
 
 TEST_F(TimerTest, UnregisteredClientIsTracedAndGetsTheClock) {
-    TTraceCatcher catcher;
-    SetTraceTarget(&catcher);
-    const auto oldFlags = TrasFlags;
-    TrasFlags = 1u << qbErr;
+    const test::TTraceRecorder catcher(1u << qbErr);
     Time.Advance(1);
     const std::uint32_t t = Clock();
     EXPECT_EQ(UniqueStamp(3), t);
     EXPECT_EQ(UniqueStamp(3), t);  // same millisecond: no second trace
-    TrasFlags = oldFlags;
-    SetTraceTarget(nullptr);
     EXPECT_EQ(catcher.Lines, std::vector<std::string>{"не зарегистрирован клиент БУДИЛЬНИКОВ 3"_w});
 }
 
