@@ -455,7 +455,6 @@ void TSeeker::SearchNames(const std::vector<std::string>& names, TFilesSearch& i
     using TClock = std::chrono::steady_clock;
     TClock::time_point polled{};  // long ago: the first file asks at once
     std::set<std::pair<dev_t, ino_t>> seenDirs, seenFiles;
-    std::int64_t more = 0;
     const auto skip = [&into](const std::string& name, const std::string& why) {
         ++into.SkippedCount;
         if (into.Skipped.size() < kMaxSkippedNamed) into.Skipped.push_back({name, why});
@@ -464,7 +463,7 @@ void TSeeker::SearchNames(const std::vector<std::string>& names, TFilesSearch& i
     const auto goOn = [&](const std::string& name) {
         if (!progress || into.Stopped || TClock::now() - polled < std::chrono::milliseconds(50)) return !into.Stopped;
         polled = TClock::now();
-        if (!progress(Counted(into.Searched, into.Kept + more) + " (Esc - остановить): "_w + name)) into.Stopped = true;
+        if (!progress(Counted(into.Searched, into.Kept + into.More) + " (Esc - остановить): "_w + name)) into.Stopped = true;
         return !into.Stopped;
     };
     std::function<void(const std::string&, int)> visitEach;
@@ -514,11 +513,13 @@ void TSeeker::SearchNames(const std::vector<std::string>& names, TFilesSearch& i
             return;
         }
         ++into.Searched;
-        more += file->More;
-        if (!file->Hits.empty() || file->More > 0) {
-            into.Kept += std::int64_t(file->Hits.size());
-            into.Found.push_back(std::move(file));
-        }
+        into.More += file->More;
+        if (file->Hits.empty() && file->More == 0) return;
+        ++into.FilesWithHits;
+        // Once no more hits are kept, a file with hits is only counted.
+        if (file->Hits.empty()) return;
+        into.Kept += std::int64_t(file->Hits.size());
+        into.Found.push_back(std::move(file));
     };
     // Each name, and the entries below it, one by one with a word to the user after each.
     visitEach = [&](const std::string& name, int depth) {
@@ -545,12 +546,9 @@ void TSeeker::SearchFiles() {
     const std::string fresh = list + ".new";
     search.Except = {ExpandName(list), ExpandName(fresh)};
     SearchNames(names, search, [this](const std::string& text) { return Owner->SeekProgress(text); });
-    std::int64_t total = search.Kept;
-    for (const auto& f : search.Found) total += f->More;
-    Owner->SeekProgress(Counted(search.Searched, total) + (search.Stopped ? " (остановлен)"_w : std::string()));
+    Owner->SeekProgress(Counted(search.Searched, search.Kept + search.More) + (search.Stopped ? " (остановлен)"_w : std::string()));
     const bool written = WriteHitList(fresh, search, names.front());
-    for (auto& f : search.Found)
-        if (!f->Hits.empty()) AddResult(std::move(f));
+    for (auto& f : search.Found) AddResult(std::move(f));
     if (written) Owner->ShowHitList(fresh);
 }
 
@@ -625,12 +623,11 @@ bool TSeeker::WriteHitList(const std::string& listName, const TSeekedFile& file)
 
 bool TSeeker::WriteHitList(const std::string& listName, const TFilesSearch& search, const std::string& from) const {
     const std::string link = "\"" + from + "\"";
-    std::int64_t more = 0;
-    for (const auto& f : search.Found) more += f->More;
+    const std::int64_t more = search.More;
     // The fixed words lean on letters that keep the list read as Windows-1251.
     const std::string header =
         HeaderText("Поиск \""_w + Pattern + "\": "_w + IntToDec(search.Kept + more) + " раз в "_w +
-                   IntToDec(std::int64_t(search.Found.size())) + " из "_w + IntToDec(search.Searched));
+                   IntToDec(search.FilesWithHits) + " из "_w + IntToDec(search.Searched));
     TTextFile out;
     bool ok = OpenText(out, 1, listName) && out.WriteLn(BeforeMarker(header) + link);
     for (const auto& f : search.Found) ok = ok && WriteHits(out, *f);

@@ -69,7 +69,9 @@ struct TSkippedFile {
 // What one search in files went through and found.
 struct TFilesSearch {
     std::vector<std::string> Except;  // full names never searched (the hit listing itself)
-    std::vector<std::unique_ptr<TSeekedFile>> Found;  // files with hits, in the order searched
+    std::vector<std::unique_ptr<TSeekedFile>> Found;  // files with kept hits, in the order searched
+    std::int64_t FilesWithHits = 0;     // those too whose hits were only counted
+    std::int64_t More = 0;              // hits only counted, over all files
     std::vector<TSkippedFile> Skipped;  // the first kMaxSkippedNamed passed by
     std::int64_t SkippedCount = 0;      // all passed by
     std::int64_t Searched = 0;          // files read through

@@ -585,12 +585,15 @@ TEST(SeekerWalk, KeepsABoundedNumberOfHitsOverAllFiles) {
     TTempDir dir;
     WriteFileBytes(dir.File("1.txt"), std::string(TSeeker::kMaxHits - 5, 'a'));
     WriteFileBytes(dir.File("2.txt"), std::string(10, 'a'));
+    WriteFileBytes(dir.File("3.txt"), std::string(3, 'a'));
     TSeeker s(nullptr);
     s.Pattern = "a";
     TFilesSearch found;
-    s.SearchNames({dir.File("1.txt"), dir.File("2.txt"), dir.File("1.txt")}, found, nullptr);
+    s.SearchNames({dir.File("1.txt"), dir.File("2.txt"), dir.File("1.txt"), dir.File("3.txt")}, found, nullptr);
     ASSERT_EQ(found.Found.size(), 2u);  // a file named twice is searched once
     EXPECT_EQ(found.Kept, std::int64_t(TSeeker::kMaxHits));
     EXPECT_EQ(found.Found[1]->Hits.size(), 5u);
-    EXPECT_EQ(found.Found[1]->More, 5);
+    // The third file's hits are only counted, and so is the file.
+    EXPECT_EQ(found.More, 5 + 3);
+    EXPECT_EQ(found.FilesWithHits, 3);
 }
