@@ -393,6 +393,66 @@ void BM_SearchFileMillionHits(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchFileMillionHits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// Search in files over a tree of 10 000 files of about 10 KB (100 directories of 100
+// files, 100 MB; "needle" on every 50th line) named on one line of a text; beside it, in
+// the same run, `LC_ALL=C grep -r -c -F` of the same pattern over the same tree. Both read
+// the tree from the page cache.
+void BM_SearchFilesTree(benchmark::State& state) {
+    static TTextDir textDir;
+    const std::string tree = textDir.Path + "/tree";
+    std::int64_t bytes = 0;
+    for (int d = 0; d < 100; ++d) {
+        const std::string dir = tree + "/d" + std::to_string(d);
+        std::filesystem::create_directories(dir);
+        for (int f = 0; f < 100; ++f) {
+            std::ofstream out(dir + "/f" + std::to_string(f) + ".txt", std::ios::binary | std::ios::trunc);
+            for (int i = 1; i <= 200; ++i) {
+                const std::string line = "line " + std::to_string(i) + (i % 50 == 0 ? " needle" : " of some words") +
+                                         " in a file of the tree\r\n";
+                out << line;
+                bytes += std::int64_t(line.size());
+            }
+        }
+    }
+    const std::string list = textDir.Path + "/list.txt";
+    { std::ofstream(list, std::ios::binary | std::ios::trunc) << tree << "\r\n"; }
+    TEditor editor;
+    const int boxes = editor.Sink.Boxes;
+    yve::Ed->OpenFile(list, 1);
+    yve::Ed->Mon->PutParam("needle");
+    yve::Ed->Mon->PutCommand(yve::TCmd::SearchPattern);
+    yve::Ed->RunQueue();
+    double wall = 0, cpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        yve::Ed->OpenFile(list, 1);
+        yve::Ed->Caret->SetPos(1, 1);
+        yve::Ed->Seeker->Results.reset();  // what the last search found, alone
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = ThreadCpuSeconds();
+        RunCommand(yve::TCmd::SearchFiles);
+        cpu += ThreadCpuSeconds() - c0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    ::setenv("LC_ALL", "C", 1);
+    const TTimes grep = MedianTimes([&] { return CommandTimes({"grep", "-r", "-c", "-F", "needle", tree}, 1); });
+    std::int64_t hits = 0;
+    for (const auto& f : *yve::Ed->Seeker->Results) hits += std::int64_t(f->Hits.size());
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["files_with_hits"] = double(yve::Ed->Seeker->Results->size());
+    state.counters["hits"] = double(hits);
+    state.counters["grep_ms"] = grep.Wall * 1000;
+    state.counters["grep_cpu_ms"] = grep.Cpu * 1000;
+    state.counters["x_grep"] = wall / double(state.iterations()) / grep.Wall;
+    state.counters["x_grep_cpu"] = cpu / double(state.iterations()) / grep.Cpu;
+    state.counters["peak_MiB"] = double(after.ru_maxrss) / 1024;
+    state.counters["boxes"] = double(editor.Sink.Boxes - boxes);
+}
+BENCHMARK(BM_SearchFilesTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // Saving the edited 1 GiB text: one line changed in the middle, then SaveText writes the
 // whole text into a new file and puts it in place, keeping the old one as the backup.
 // Beside it, in the same run: `cp` of the same file, and `cp` followed by `sync` of the

@@ -427,7 +427,9 @@ TSeekedFile* TSeeker::SearchFile() {
     }
     if (file->Hits.empty()) return nullptr;
     TSeekedFile* kept = file.get();
-    AddResult(std::move(file));
+    std::vector<std::unique_ptr<TSeekedFile>> one;
+    one.push_back(std::move(file));
+    AddResults(std::move(one));
     const std::string fresh = Owner->HitListName() + ".new";
     if (WriteHitList(fresh, *kept)) Owner->ShowHitList(fresh);
     return kept;
@@ -548,7 +550,7 @@ void TSeeker::SearchFiles() {
     SearchNames(names, search, [this](const std::string& text) { return Owner->SeekProgress(text); });
     Owner->SeekProgress(Counted(search.Searched, search.Kept + search.More) + (search.Stopped ? " (остановлен)"_w : std::string()));
     const bool written = WriteHitList(fresh, search, names.front());
-    for (auto& f : search.Found) AddResult(std::move(f));
+    AddResults(std::move(search.Found));
     if (written) Owner->ShowHitList(fresh);
 }
 
@@ -673,15 +675,15 @@ void TSeeker::ScanBytes(const char* data, std::int64_t size, const TFinder& f, T
     }
 }
 
-void TSeeker::AddResult(std::unique_ptr<TSeekedFile> file) {
+void TSeeker::AddResults(std::vector<std::unique_ptr<TSeekedFile>> files) {
     if (!Results) Results = std::make_unique<std::vector<std::unique_ptr<TSeekedFile>>>();
-    Results->push_back(std::move(file));
+    for (auto& f : files) Results->push_back(std::move(f));
     std::size_t total = 0;
     for (const auto& r : *Results) total += r->Hits.size();
-    while (Results->size() > 1 && total > kMaxHits) {
-        total -= Results->front()->Hits.size();
-        Results->erase(Results->begin());
-    }
+    // The oldest go first; the latest file stays whatever it holds.
+    std::size_t drop = 0;
+    while (drop + 1 < Results->size() && total > kMaxHits) total -= (*Results)[drop++]->Hits.size();
+    Results->erase(Results->begin(), Results->begin() + std::ptrdiff_t(drop));
 }
 
 }  // namespace yve

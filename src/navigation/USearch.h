@@ -180,7 +180,8 @@ public:
 private:
     bool SearchDown(const TFinder& f, std::int32_t from);
     bool SearchUp(const TFinder& f, std::int32_t from);
-    void AddResult(std::unique_ptr<TSeekedFile> file);
+    // Appends to Results, letting go of the oldest files past kMaxHits hits in all.
+    void AddResults(std::vector<std::unique_ptr<TSeekedFile>> files);
     // Maps a file, names its page by its head and scans it into file (whose Name is
     // set). The error of the open when it could not be mapped; empty otherwise.
     std::string ScanFile(TSeekedFile& file, bool tell, std::size_t keep) const;

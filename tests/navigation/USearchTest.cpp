@@ -359,6 +359,22 @@ TEST(SeekerScan, KeepsABoundedNumberOfHitsAndCountsTheRest) {
     EXPECT_EQ(f.Hits.back().Text.size(), TSeeker::kHitTextMax);
 }
 
+// The hits of earlier searches are let go, oldest first, once all of them hold more than
+// the bound; the latest file stays.
+TEST_F(TSearchTest, ResultsLetTheOldestFilesGoPastTheBound) {
+    WriteFileBytes(Dir.File("a.txt"), std::string(TSeeker::kMaxHits - 10, 'a'));
+    WriteFileBytes(Dir.File("b.txt"), std::string(20, 'a'));
+    Show("list.txt", "a.txt\r\nb.txt\r\n");
+    Search("a");
+    Place(1, 1);
+    Command(TCmd::SearchFile);
+    Command(TCmd::Back);
+    Place(2, 1);
+    Command(TCmd::SearchFile);
+    ASSERT_EQ(Ed->Seeker->Results->size(), 1u);
+    EXPECT_EQ(Ed->Seeker->Results->back()->Name, Dir.File("b.txt"));
+}
+
 TEST_F(TSearchTest, FileSearchShowsItsHitsAsAListingOfLinks) {
     // A DOS-866 file: the listing shows its lines in Windows-1251.
     WriteFileBytes(Dir.File("d.txt"), WinToDosStr("кот\r\n\tа кот!\r\n"_w));
