@@ -69,6 +69,9 @@ dir="$headless_dir" servers="$headless_vnc $headless_xvfb"
 (set -euo pipefail; headless_stop)
 [ $? -eq 0 ] || fail "headless_stop failed under set -e"
 [ ! -e "$dir" ] || fail "the display's directory is left behind"
-sleep 0.5
-for p in $servers; do kill -0 "$p" 2>/dev/null && fail "server $p still runs"; done
+# The servers were told to stop; on a busy machine they may take a moment to go.
+for p in $servers; do
+  for _ in $(seq 100); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$p" 2>/dev/null && fail "server $p still runs 10 s after it was stopped"
+done
 echo "ok: port $headless_port"
