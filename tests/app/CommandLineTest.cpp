@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <sys/stat.h>
@@ -214,6 +215,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, UnwritableWorkingDirectoryWithoutYveIniIsRefusedWithAMessage) {
     yve::test::TTempDir dir;
     ::chmod(dir.Path().c_str(), 0755);
+    // The unprivileged child may not reach the build tree (a checkout under a private
+    // directory): it runs a copy of the program from a directory it can reach.
+    yve::test::TTempDir bin;
+    ::chmod(bin.Path().c_str(), 0755);
+    const std::string program = bin.Path() + "/yve";
+    std::filesystem::copy_file(YVE_BINARY, program);
+    ::chmod(program.c_str(), 0755);
     yve::test::RunWithReadOnlyDirs({dir.Path()}, [&] {
         int err[2];
         ASSERT_EQ(::pipe(err), 0);
@@ -222,7 +230,7 @@ TEST(CommandLine, UnwritableWorkingDirectoryWithoutYveIniIsRefusedWithAMessage) 
             ::dup2(err[1], 2);
             if (::chdir(dir.Path().c_str()) != 0) ::_exit(100);
             ::unsetenv("DISPLAY");
-            ::execl(YVE_BINARY, "yve", static_cast<char*>(nullptr));
+            ::execl(program.c_str(), "yve", static_cast<char*>(nullptr));
             ::_exit(101);
         }
         ::close(err[1]);
