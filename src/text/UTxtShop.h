@@ -44,6 +44,26 @@ inline std::uint64_t EolMask(const char* q) {
 #endif
 }
 
+// Bit i of cr (lf) set: q[i] is CR (LF), for the 64 bytes from q (all of them readable).
+inline void CrLfMasks(const char* q, std::uint64_t& cr, std::uint64_t& lf) {
+#if defined(__SSE2__)
+    const __m128i vcr = _mm_set1_epi8('\r');
+    const __m128i vlf = _mm_set1_epi8('\n');
+    cr = lf = 0;
+    for (int i = 0; i < 64; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
+        cr |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vcr)))) << i;
+        lf |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vlf)))) << i;
+    }
+#else
+    cr = lf = 0;
+    for (int i = 0; i < 64; ++i) {
+        if (q[i] == '\r') cr |= std::uint64_t(1) << i;
+        if (q[i] == '\n') lf |= std::uint64_t(1) << i;
+    }
+#endif
+}
+
 // The first CR or LF in [p, end), or end. This is the whole cost of a pass over a text.
 const char* FindCrOrLf(const char* p, const char* end);
 

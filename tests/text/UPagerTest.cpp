@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <cstring>
 
 #include <random>
 #include <string>
@@ -223,11 +226,24 @@ TEST_F(CutTest, LineEndSearchCutsAsTheLineByLinePassDoes) {
         for (int i = 0; i < parts; ++i) text += pieces[rnd() % pieces.size()];
         texts.push_back(text);
     }
+    // Ordinary texts: lines of 0 to 90 letters, most ending in one line end of one kind.
+    for (const std::string eol : {"\r\n", "\n", "\r", "\n\r"}) {
+        for (int k = 0; k < 4; ++k) {
+            std::string text;
+            const int count = 1 + int(rnd() % 2000);
+            for (int i = 0; i < count; ++i) {
+                const int len = rnd() % 8 == 0 ? int(rnd() % 91) : 10 + int(rnd() % 31);
+                text += std::string(std::size_t(len), char('a' + i % 26));
+                text += rnd() % 50 == 0 ? pieces[rnd() % 7] : eol;
+            }
+            texts.push_back(text);
+        }
+    }
     std::int32_t lineHeight = 0, emptyHeight = 0;
     ASSERT_TRUE(TLineMeter(tags).Even(lineHeight, emptyHeight));
     const TTraceRecorder traces;  // catches the line trace the walked cut writes
     for (const std::string& text : texts) {
-        for (const int lines : {1, 3, 40}) {
+        for (const int lines : {1, 3, 40, 700}) {
             struct TCut {
                 std::vector<std::int64_t> Pages;  // length, lines and width of each page
                 std::int64_t Total, MaxLen, Pos, LineNo;
@@ -272,6 +288,36 @@ TEST_F(CutTest, TextsOfOnlyLineEnds) {
         EXPECT_EQ(pager.TextBytes(), 2 * std::int64_t(lines)) << c.name;
         EXPECT_EQ(pager.Page(pager.Count())->GetStr(1), "") << c.name;
     }
+}
+
+// A text of more than 4 GiB whose first page is longer than 32 bits can count, in an
+// anonymous mapping: its untouched memory all reads as one page of zeros, so the line of
+// zero bytes in the middle costs no memory. The page's length, its widest line and the
+// place of the page after it all lie past 32 bits.
+TEST_F(CutTest, PagesPastFourGigabytes) {
+    constexpr std::int64_t kZeros = (std::int64_t(1) << 32) + 100;
+    const std::string head = "first\r\n", tail = "\r\nlast\r\nnext page\r\n";
+    const std::int64_t size = std::int64_t(head.size() + tail.size()) + kZeros;
+    void* const map = ::mmap(nullptr, std::size_t(size), PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(map, MAP_FAILED) << "no room for 4 GiB of address space";
+    char* const text = static_cast<char*>(map);
+    std::memcpy(text, head.data(), head.size());
+    std::memcpy(text + std::int64_t(head.size()) + kZeros, tail.data(), tail.size());
+    shop.SetText(text, size);
+    pager.Cut(nullptr, shop, tags, Area(3));
+    EXPECT_EQ(Counts(), (std::vector<int>{3, 1}));
+    EXPECT_EQ(pager.TotalStr, 4);
+    EXPECT_EQ(pager.Page(1)->Len, size - 11);
+    EXPECT_EQ(pager.Page(1)->Wd, INT32_MAX);
+    EXPECT_EQ(shop.MaxLineLen, INT32_MAX);
+    EXPECT_EQ(pager.Page(1)->GetStr(1), "first");
+    EXPECT_EQ(pager.Page(2)->Data, text + size - 11);
+    EXPECT_EQ(pager.Page(2)->FirstStr, 4);
+    EXPECT_EQ(pager.Page(2)->GetStr(1), "next page");
+    EXPECT_EQ(pager.PageByStrNum(4), 2);
+    pager.Clear();
+    ::munmap(map, std::size_t(size));
 }
 
 // Line numbers past 32 bits stay at the largest number instead of turning negative.
