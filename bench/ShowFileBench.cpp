@@ -178,6 +178,7 @@ double CpuSeconds(const rusage& u) {
 TTimes CommandTimes(std::vector<std::string> args, int okUpTo = 0) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -195,6 +196,30 @@ TTimes CommandTimes(std::vector<std::string> args, int okUpTo = 0) {
 }
 
 TTimes WcTimes(const std::string& file) { return CommandTimes({"wc", "-l", file}); }
+
+bool OnPath(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string ShellQuoted(const std::string& s) {
+    std::string q = "'";
+    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// What a user would do instead of opening the text and going to its end: `vim -u NONE`
+// (in Ex mode, so without a terminal) going to the last line and quitting, and `less +G`
+// in a pseudo-terminal of script(1), quit by a "q" once it has shown the end. Once each,
+// when the programs are there; -1 when not.
+double VimSeconds(const std::string& file) {
+    if (!OnPath("vim")) return -1;
+    return CommandTimes({"vim", "-u", "NONE", "-N", "-n", "-es", "-c", "normal! G", "-c", "qa!", file}).Wall;
+}
+double LessSeconds(const std::string& file) {
+    if (!OnPath("less") || !OnPath("script")) return -1;
+    const std::string less = "less -f +G " + ShellQuoted(file);
+    return CommandTimes({"sh", "-c", "printf q | script -qec " + ShellQuoted(less) + " /dev/null"}).Wall;
+}
 
 // Medians of five runs after one to warm up.
 template <class TRun>
@@ -223,6 +248,12 @@ double ThreadCpuSeconds() {
 
 using yve::bench::TEditor;
 
+// A command through the queue, as a key would send it.
+void RunCommand(yve::TCmd c) {
+    yve::Ed->Mon->PutCommand(c);
+    yve::Ed->RunQueue();
+}
+
 void ShowFile(benchmark::State& state, const std::string& file) {
     // Before the first editor of the run: later repetitions find the heap of the earlier
     // ones already grown.
@@ -239,18 +270,33 @@ void ShowFile(benchmark::State& state, const std::string& file) {
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     const std::int64_t after = RssAnonKb();
+    const double shown = double(yve::Ed->Pager->ActivePage);
+    // Then to the last line, as Ctrl+PgDn does: the first page of the text was all that
+    // opening it drew.
+    const auto e0 = std::chrono::steady_clock::now();
+    RunCommand(yve::TCmd::TextEnd);
+    const double toEnd = std::chrono::duration<double>(std::chrono::steady_clock::now() - e0).count();
     const TTimes wc = MedianWcTimes(file);
     const double n = double(state.iterations());
     state.SetBytesProcessed(state.iterations() * textSize);
     state.counters["MiB"] = double(textSize) / (1 << 20);
     state.counters["lines"] = double(yve::Ed->Pager->TotalStr);
     state.counters["pages"] = double(yve::Ed->Pager->Count());
-    state.counters["shown"] = double(yve::Ed->Pager->ActivePage);
+    state.counters["shown"] = shown;
     state.counters["boxes"] = double(editor.Sink.Boxes - boxes);
     state.counters["wc_ms"] = wc.Wall * 1000;
     state.counters["wc_cpu_ms"] = wc.Cpu * 1000;
     state.counters["x_wc"] = wall / n / wc.Wall;
     state.counters["x_wc_cpu"] = cpu / n / wc.Cpu;
+    state.counters["end_ms"] = toEnd * 1000;
+    if (std::getenv("YVE_BENCH_EDITORS")) {
+        // Opening and going to the end, beside vim and less doing the same.
+        const double vim = VimSeconds(file), less = LessSeconds(file);
+        state.counters["vim_ms"] = vim * 1000;
+        state.counters["less_ms"] = less * 1000;
+        if (vim > 0) state.counters["x_vim"] = (wall / n + toEnd) / vim;
+        if (less > 0) state.counters["x_less"] = (wall / n + toEnd) / less;
+    }
     state.counters["anon_MiB"] = double(after) / 1024;
     state.counters["anon_pct"] = 100.0 * double(after) * 1024 / double(textSize);
     state.counters["growth_pct"] = 100.0 * double(after - before) * 1024 / double(textSize);
@@ -270,10 +316,6 @@ namespace {
 // Moving through the shown 1 GiB text: one caret step down near its end (the page of the
 // line looked up, the cell found, the frame scrolled when needed), and one page down with
 // the pages on screen drawn anew. Both go through the command queue as a key would.
-void RunCommand(yve::TCmd c) {
-    yve::Ed->Mon->PutCommand(c);
-    yve::Ed->RunQueue();
-}
 
 void BM_CaretStepDownAtEnd(benchmark::State& state) {
     const std::string file = RussianText();
