@@ -108,6 +108,18 @@ keys() {
   xdotool windowfocus --sync "$w" key --delay 60 "$@" || fail "cannot send keys"
 }
 
+# From the start listing of $work down the names given, each the first name of its
+# listing (four lines below the top), with Enter; the caption must name each listing or
+# text on the way.
+walk_down() {
+  local path="$work" name
+  expect_caption "yve - $work/micros.dir"
+  for name in "$@"; do
+    keys Down Down Down Down Return
+    path="$path/$name"
+    if [ -d "$path" ]; then expect_caption "yve - $path/micros.dir"; else expect_caption "yve - $path"; fi
+  done
+}
 # The line field ("Str") of the visit of a file in Stack.txt, found through History.txt.
 line_of() {
   local id

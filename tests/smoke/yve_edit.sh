@@ -20,11 +20,7 @@ before="$(stat -c '%i %Y %y' b/u.txt)"
 setxkbmap -layout us,ru || fail "cannot set the keyboard layouts"
 start
 answer_boxes_until_window
-expect_caption "yve - $work/micros.dir"
-keys Down Down Down Down Return
-expect_caption "yve - $work/a/micros.dir"
-keys Down Down Down Down Return
-expect_caption "yve - $work/a/t.txt"
+walk_down a t.txt
 keys F3 End
 xdotool type --delay 80 "XYZ" || fail "cannot type"
 keys Down Home

@@ -13,13 +13,7 @@ for i in $(seq 100); do printf 'line %d\r\n' "$i"; done > a/b/notes.a
 
 start
 answer_boxes_until_window
-expect_caption "yve - $work/micros.dir"
-keys Down Down Down Down Return
-expect_caption "yve - $work/a/micros.dir"
-keys Down Down Down Down Return
-expect_caption "yve - $work/a/b/micros.dir"
-keys Down Down Down Down Return
-expect_caption "yve - $work/a/b/notes.a"
+walk_down a b notes.a
 for _ in $(seq 39); do keys Down; done
 sleep 1
 stop "first run"

@@ -15,13 +15,7 @@ sum="$(md5sum < a/b/notes.a)"
 
 start
 answer_boxes_until_window
-expect_caption "yve - $work/micros.dir"
-keys Down Down Down Down Return
-expect_caption "yve - $work/a/micros.dir"
-keys Down Down Down Down Return
-expect_caption "yve - $work/a/b/micros.dir"
-keys Down Down Down Down Return
-expect_caption "yve - $work/a/b/notes.a"
+walk_down a b notes.a
 keys Down Down
 keys Escape
 expect_caption "yve - $work/a/b/micros.dir"
