@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <bit>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/AnsiText.h"
 #include "platform/Report.h"
 #include "text/UTxtShop.h"
@@ -29,101 +33,46 @@ bool HasRunOf(std::uint64_t x, int k) {
     return x != 0;
 }
 
-// Cuts [p, end) into pages of perPage lines each (the last may hold fewer), with line
-// ends taken as PastLineEnd takes them, and calls page(first byte, bytes, lines, widest
-// line in bytes) for each. Line ends are counted 64 bytes at a time; the lines of a block
-// are looked at one by one only where a page ends in it, where one of them may be wider
-// than the widest of its page so far, or where line-end bytes come three or more in a row
-// (empty lines).
-template <class Page>
-void CutEvenLines(const char* const p, const char* const end, const std::int32_t perPage, Page&& page) {
-    constexpr std::uint64_t kOne = 1;
-    const char* first = p;      // the first byte of the page being cut
-    const char* lineStart = p;  // the first byte of the line being read
-    std::int32_t n = 0;         // lines on the page so far
-    std::size_t m = 0;          // the widest of them
-    const auto endLine = [&](const char* eol, const char* next) {
-        m = std::max(m, std::size_t(eol - lineStart));
-        lineStart = next;
-        if (++n == perPage) {
-            page(first, next - first, n, m);
-            first = next;
-            n = 0;
-            m = 0;
-        }
-    };
-    // Everything before q has been read, and q never falls inside a line end.
-    const char* q = p;
-    while (end - q >= 64) {
-        std::uint64_t cr = 0, lf = 0;
-        CrLfMasks(q, cr, lf);
-        std::uint64_t eol = cr | lf;
-        if (!eol) {
-            q += 64;
-            continue;
-        }
-        // Line-end bytes at the end of the block may go on in the next one: they are
-        // left to the next block, which starts with them.
-        int t = 64;
-        if (eol >> 63) {
-            t = 64 - std::countl_one(eol);
-            if (t == 0) {  // a block of nothing but line ends
-                const char* next = PastLineEnd(q, end);
-                endLine(q, next);
-                q = next;
-                continue;
-            }
-            const std::uint64_t keep = (kOne << t) - 1;
-            eol &= keep;
-            cr &= keep;
-            lf &= keep;
-        }
-        // Byte t - 1 is no line end, so no line end read below goes past the block.
-        if (eol & (eol >> 1) & (eol >> 2)) {
-            for (const char* r = q; r < q + t;) {
-                const std::uint64_t ahead = eol & (~std::uint64_t(0) << (r - q));
-                if (!ahead) break;
-                const char* e = q + std::countr_zero(ahead);
-                const char* next = PastLineEnd(e, end);
-                endLine(e, next);
-                r = next;
-            }
-        } else if (eol) {
-            // Line ends of one or two bytes: the LF of CR LF and the CR of LF CR only
-            // finish the line end their first byte begins.
-            const std::uint64_t second = (lf & (cr << 1)) | (cr & (lf << 1));
-            const std::uint64_t starts = eol & ~second;
-            const int count = PopCount(starts);
-            const int lo = std::countr_zero(starts);
-            const int hi = 63 - std::countl_zero(starts);
-            const std::size_t wide = std::max(m, std::size_t(q + lo - lineStart));
-            // The bytes of the lines between the block's first and last line end.
-            const std::uint64_t inner = ~eol & ((kOne << hi) - 1) & ~((kOne << lo << 1) - 1);
-            if (n + count < perPage && (hi - lo <= int(std::min<std::size_t>(wide, 64)) + 1 ||
-                                        !HasRunOf(inner, int(wide) + 1))) {
-                n += count;
-                m = wide;
-                lineStart = q + hi + 1 + int((second >> (hi + 1)) & 1);
-            } else {
-                for (std::uint64_t s = starts; s; s &= s - 1) {
-                    const int i = std::countr_zero(s);
-                    endLine(q + i, q + i + 1 + int((second >> (i + 1)) & 1));
-                }
-            }
-        }
-        q += t;
-    }
-    for (;;) {  // the last bytes, fewer than a block
-        const char* e = FindCrOrLf(q, end);
-        if (e == end) break;
-        q = PastLineEnd(e, end);
-        endLine(e, q);
-    }
-    if (lineStart < end) endLine(end, end);  // no line end after the last line
-    if (n > 0) page(first, end - first, n, m);
+namespace plain {
+inline void LineEndMasks(const char* q, std::uint64_t& cr, std::uint64_t& lf) { CrLfMasks(q, cr, lf); }
+inline int BitCount(std::uint64_t x) { return PopCount(x); }
+#include "text/EvenCut.inc"
+}  // namespace plain
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define YVE_WIDE_SCAN 1
+#pragma GCC push_options
+#pragma GCC target("avx2,popcnt,bmi,bmi2")
+namespace wide {
+inline void LineEndMasks(const char* q, std::uint64_t& cr, std::uint64_t& lf) {
+    const __m256i vcr = _mm256_set1_epi8('\r');
+    const __m256i vlf = _mm256_set1_epi8('\n');
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
+    cr = std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, vcr)))) |
+         std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, vcr)))) << 32;
+    lf = std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, vlf)))) |
+         std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, vlf)))) << 32;
+}
+inline int BitCount(std::uint64_t x) { return std::popcount(x); }
+#include "text/EvenCut.inc"
+}  // namespace wide
+#pragma GCC pop_options
+#endif
+
+bool ProcessorScansWide() {
+#if defined(YVE_WIDE_SCAN)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+           __builtin_cpu_supports("bmi2");
+#else
+    return false;
+#endif
 }
 
 }  // namespace
+
+bool TPager::WideScan = ProcessorScansWide();
 
 TPager::TPager() = default;
 TPager::~TPager() { Clear(); }
@@ -260,11 +209,18 @@ void TPager::Cut(TPageHost* owner, TTxtShop& shop, TTagShop& tags, const TRect& 
     if (even && lineHeight == emptyHeight && lineHeight > 0) {
         // Every page holds as many lines as fit, at least one.
         const std::int32_t perPage = std::max<std::int32_t>(1, (textArea.Bottom - textArea.Top) / lineHeight);
-        CutEvenLines(shop.Data + (shop.Pos - 1), shop.Data + shop.Len, perPage,
-                     [&](const char* first, std::int64_t len, std::int32_t n, std::size_t m) {
-                         ++pageNo;
-                         addPage(first, len, n, m);
-                     });
+        const auto page = [&](const char* first, std::int64_t len, std::int32_t n, std::size_t m) {
+            ++pageNo;
+            addPage(first, len, n, m);
+        };
+        const char* const from = shop.Data + (shop.Pos - 1);
+        const char* const end = shop.Data + shop.Len;
+#if defined(YVE_WIDE_SCAN)
+        if (WideScan)
+            wide::CutEvenLines(from, end, perPage, page);
+        else
+#endif
+            plain::CutEvenLines(from, end, perPage, page);
         shop.Pos = shop.Len + 1;
         shop.LineNo += total;
     } else if (even) {

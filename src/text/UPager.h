@@ -18,6 +18,9 @@ class TTxtShop;
 
 class TPager {
 public:
+    // Line ends are looked for with the AVX2 instructions of the processor, when it has
+    // them (tests turn it off to try the other way too).
+    static bool WideScan;
     bool Building = false;             // set while the text is being cut into pages
     std::int32_t ActivePage = 0;       // the page on screen; 0 when none
     std::int32_t TotalStr = 0;         // lines of the whole text, set after the last page

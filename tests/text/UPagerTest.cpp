@@ -258,9 +258,16 @@ TEST_F(CutTest, LineEndSearchCutsAsTheLineByLinePassDoes) {
                                                    pager.Page(p)->Data - bytes.data()});
                 return c;
             };
-            const TCut quick = cut(0);
             const TCut walked = cut(1u << qbSetPg);
-            EXPECT_TRUE(quick == walked) << "text of " << text.size() << " bytes, pages of " << lines << " lines";
+            // Both ways of looking for line ends, where the processor has the wide one.
+            const bool wide = TPager::WideScan;
+            for (const bool w : {false, wide}) {
+                TPager::WideScan = w;
+                const TCut quick = cut(0);
+                TPager::WideScan = wide;
+                EXPECT_TRUE(quick == walked)
+                    << "text of " << text.size() << " bytes, pages of " << lines << " lines, wide " << w;
+            }
         }
     }
 }
