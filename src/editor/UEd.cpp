@@ -572,14 +572,15 @@ std::vector<std::string> TEd::LinksFromCaretDown() {
     for (std::int32_t n = std::max(1, Caret->Line); n <= last; ++n) {
         TPgOne* page = Pager->Page(Pager->PageByStrNum(n));
         if (!page) break;
-        const std::string line = page->GetStr(n - page->FirstStr + 1);
+        std::int64_t column = ListingMode ? NameColumn + 6 : n == Caret->Line ? Caret->Column : 1;
+        const std::string line = LineAround(page->LineView(n - page->FirstStr + 1), column);
         TURL url;
         if (ListingMode) {
             // Only the lines that carry a link: the header and the user's own lines do not.
-            if (int(line.size()) < NameColumn + 6) continue;
-            url = ParseListLine(line, NameColumn + 6);
+            if (std::int64_t(line.size()) < column) continue;
+            url = ParseListLine(line, int(column));
         } else {
-            url = ParseTextLine(line, ext, n == Caret->Line ? Caret->Column : 1, false);
+            url = ParseTextLine(line, ext, int(column), false);
         }
         if (url.S.empty() || UpperAscii(url.Scheme) != "FILE") continue;
         const std::string name = SearchedName(url.S);

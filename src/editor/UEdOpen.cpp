@@ -41,6 +41,7 @@ std::string TargetName(const std::string& name) {
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
+
 }  // namespace
 
 std::string TEd::CaretLineText() {
@@ -149,9 +150,15 @@ void TEd::Esc() {
 
 TURL TEd::LinkUnderCaret() {
     const std::string ext = Filer->CurExt();
-    const std::string line = CaretLineText();
-    if (ListingMode) return ParseListLine(line, NameColumn + 6);
-    return ParseTextLine(line, ext, Caret ? Caret->Column : 1);
+    std::string_view whole;
+    if (Pager && Pager->Count() > 0 && Caret) {
+        TPgOne* page = Pager->Page(Pager->PageByStrNum(Caret->Line));
+        if (page) whole = page->LineView(Caret->Line - page->FirstStr + 1);
+    }
+    std::int64_t column = ListingMode ? NameColumn + 6 : Caret ? Caret->Column : 1;
+    const std::string line = LineAround(whole, column);
+    if (ListingMode) return ParseListLine(line, int(column));
+    return ParseTextLine(line, ext, int(column));
 }
 
 void TEd::Start() {

@@ -66,6 +66,16 @@ void Try(TCandidate& c, const std::string& ext, const std::string& warnPrefix, b
 
 }  // namespace
 
+std::string LineAround(std::string_view line, std::int64_t& column) {
+    // A name is never this long: a longer line is read only this far either side of the
+    // column, so Enter on a line of gigabytes copies no more than this.
+    constexpr std::int64_t kReach = 64 * 1024;
+    if (std::int64_t(line.size()) <= 2 * kReach) return std::string(line);
+    const auto from = std::clamp<std::int64_t>(column - 1 - kReach, 0, std::int64_t(line.size()));
+    column -= from;
+    return std::string(line.substr(std::size_t(from), std::size_t(2 * kReach)));
+}
+
 TURL ParseListLine(const std::string& line, int column) {
     TURL url;
     if (column < 1 || column > int(line.size())) return url;

@@ -563,14 +563,17 @@ std::string TPgOne::GetNextStr() {
     return TTxtBuf::GetNextStr();
 }
 
-std::string TPgOne::GetStr(std::int32_t i) {
+std::string TPgOne::GetStr(std::int32_t i) { return std::string(LineView(i)); }
+
+std::string_view TPgOne::LineView(std::int32_t i) {
     if (i < 1 || i > NStr) return {};
     if (Opened())
-        return i <= std::int32_t(shown_->Lines.size()) ? shown_->Lines[std::size_t(i - 1)].Text.Str() : "";
+        return i <= std::int32_t(shown_->Lines.size()) ? shown_->Lines[std::size_t(i - 1)].Text.View()
+                                                       : std::string_view();
     TLineWalk walk(*this);
     std::string_view line;
     for (std::int32_t k = 1; k <= i; ++k) line = walk.Next();
-    return std::string(line);
+    return line;
 }
 
 TStrOne* TPgOne::StrOne(std::int32_t i) {

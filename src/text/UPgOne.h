@@ -227,6 +227,9 @@ public:
     // Line i (1..NStr); any other i gives the empty string. A closed page reads it from
     // its bytes and leaves its cursor where it was.
     std::string GetStr(std::int32_t i);
+    // The same without a copy: a view of the page's bytes, or of the line object once the
+    // page is opened, good until the page changes or goes.
+    std::string_view LineView(std::int32_t i);
     // Line i of an opened page; out of range: a warning and line 1. A closed page has no
     // line objects: a warning and nullptr.
     TStrOne* StrOne(std::int32_t i);

@@ -119,6 +119,28 @@ TEST_F(TEnterTest, WalksDownAndBackWithTheCaretWhereItWas) {
     EXPECT_FALSE(fs::exists(Dir.File("micros.dir")));
 }
 
+// On a line far longer than any name only the part around the caret is read for the
+// link: the name under the caret is found wherever it lies in the line.
+TEST_F(TEnterTest, ANameInAVeryLongLineIsFoundAroundTheCaret) {
+    const std::string blanks(200000, ' ');
+    WriteFileBytes(Dir.File("long1.txt"), "top.txt" + blanks + "\r\n");
+    WriteFileBytes(Dir.File("long2.txt"),
+                   blanks.substr(0, 150000) + "top.txt" + blanks.substr(0, 1000) + "none.txt" + blanks + "\r\n");
+    Start();
+    const std::string root = Dir.Path() + "/";
+    for (const auto& [file, column] : {std::pair<std::string, int>{"long1.txt", 3}, {"long2.txt", 150003}}) {
+        CaretToLink(root + file);
+        Command(TCmd::Enter);
+        ASSERT_EQ(Shown(), root + file);
+        GoTo(1, column);
+        Command(TCmd::Enter);
+        EXPECT_EQ(Shown(), root + "top.txt") << file;
+        Command(TCmd::Back);
+        Command(TCmd::Back);
+        EXPECT_EQ(Shown(), root + "micros.dir");
+    }
+}
+
 TEST_F(TEnterTest, DotDotAndDirectoryNamesInTextsOpenListings) {
     WriteFileBytes(Dir.File("a/b/names.txt"), "../../a\r\n\"../../top.txt\"\r\n/\r\n");
     Start();
