@@ -316,7 +316,6 @@ namespace {
 // Moving through the shown 1 GiB text: one caret step down near its end (the page of the
 // line looked up, the cell found, the frame scrolled when needed), and one page down with
 // the pages on screen drawn anew. Both go through the command queue as a key would.
-
 void BM_CaretStepDownAtEnd(benchmark::State& state) {
     const std::string file = RussianText();
     TEditor editor;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "diagnostics/Commands.h"
 #include "diagnostics/UMon.h"
@@ -141,6 +142,8 @@ public:
     bool LeaveForClose();
     // The text of the caret line; empty when nothing is shown.
     std::string CaretLineText();
+    // The same without a copy, good until the caret's page changes or goes.
+    std::string_view CaretLineView();
     // The link of the caret line, read as Enter and Start read it.
     TURL LinkUnderCaret();
 

@@ -41,14 +41,15 @@ std::string TargetName(const std::string& name) {
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
-
 }  // namespace
 
-std::string TEd::CaretLineText() {
+std::string TEd::CaretLineText() { return std::string(CaretLineView()); }
+
+std::string_view TEd::CaretLineView() {
     if (!Pager || Pager->Count() == 0 || !Caret) return {};
     const std::int32_t k = Pager->PageByStrNum(Caret->Line);
     TPgOne* page = Pager->Page(k);
-    return page ? page->GetStr(Caret->Line - Pager->FirstStrNum(k) + 1) : std::string();
+    return page ? page->LineView(Caret->Line - Pager->FirstStrNum(k) + 1) : std::string_view();
 }
 
 void TEd::CloseView() {
@@ -150,13 +151,8 @@ void TEd::Esc() {
 
 TURL TEd::LinkUnderCaret() {
     const std::string ext = Filer->CurExt();
-    std::string_view whole;
-    if (Pager && Pager->Count() > 0 && Caret) {
-        TPgOne* page = Pager->Page(Pager->PageByStrNum(Caret->Line));
-        if (page) whole = page->LineView(Caret->Line - page->FirstStr + 1);
-    }
     std::int64_t column = ListingMode ? NameColumn + 6 : Caret ? Caret->Column : 1;
-    const std::string line = LineAround(whole, column);
+    const std::string line = LineAround(CaretLineView(), column);
     if (ListingMode) return ParseListLine(line, int(column));
     return ParseTextLine(line, ext, int(column));
 }

@@ -17,13 +17,13 @@ struct TURL {
     std::string Rest;             // the rest of a text line after the name, trimmed
 };
 
-// The link of a listing line, read from the column on (1-based). A line shorter than the
-// column gives no link. "." and an empty link name the listing itself, ".." the
-// parent's.
 // The line itself, or for a line too long for any name, the part of it around the
 // column (which then counts from the part's start).
 std::string LineAround(std::string_view line, std::int64_t& column);
 
+// The link of a listing line, read from the column on (1-based). A line shorter than the
+// column gives no link. "." and an empty link name the listing itself, ".." the
+// parent's.
 TURL ParseListLine(const std::string& line, int column);
 // The link of a line of text under the caret's column: the word there, or the span
 // between separators ('"', '*', '?', '|') that holds it, whichever names an existing
